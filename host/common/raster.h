@@ -1,0 +1,105 @@
+// The one circle rasteriser that every backend drawing into pixels uses, so that
+// every platform sets exactly the same pixels for the same call.
+//
+// The pen is one pixel wide and solid and replaces the pixels it covers; only the
+// outline is drawn. Because the pixels depend on nothing but the call's centre,
+// radius and the twips per pixel, drawing the same circle again in the background
+// colour removes exactly what the first call set.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  [[nodiscard]] bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where drawing may land: inside the surface and outside every region cut out of
+// the window's drawing (its child panels).
+struct Clip {
+  int width = 0;
+  int height = 0;
+  std::span<const PixelRect> cutouts;
+
+  [[nodiscard]] bool Allows(int px, int py) const {
+    if (px < 0 || py < 0 || px >= width || py >= height) return false;
+    for (const PixelRect& cut : cutouts) {
+      if (cut.Contains(px, py)) return false;
+    }
+    return true;
+  }
+};
+
+// A position in twips maps to the pixel that covers it.
+inline int TwipsToPixel(double twips, double twips_per_pixel) {
+  return static_cast<int>(std::floor(twips / twips_per_pixel));
+}
+
+// A radius in twips maps to the nearest whole number of pixels. A radius of 0
+// (anything under half a pixel) still shows one pixel, so every drop is visible.
+inline int RadiusToPixels(double twips, double twips_per_pixel) {
+  return static_cast<int>(std::lround(std::fabs(twips) / twips_per_pixel));
+}
+
+namespace detail {
+
+// The up to eight mirror images of an octant point, each pixel once.
+template <class Plot>
+void PlotOctants(int cx, int cy, int a, int b, const Clip& clip, Plot& plot) {
+  const auto put = [&](int dx, int dy) {
+    if (clip.Allows(cx + dx, cy + dy)) plot(cx + dx, cy + dy);
+  };
+  if (a == 0) {
+    put(0, b), put(0, -b), put(b, 0), put(-b, 0);
+  } else if (a == b) {
+    put(a, a), put(-a, a), put(a, -a), put(-a, -a);
+  } else {
+    put(a, b), put(-a, b), put(a, -b), put(-a, -b);
+    put(b, a), put(-b, a), put(b, -a), put(-b, -a);
+  }
+}
+
+}  // namespace detail
+
+// Calls plot(px, py) once for every pixel of the outline that the clip allows.
+// Midpoint circle: x runs up the first octant while the error term picks y.
+template <class Plot>
+void RasteriseCircle(double x, double y, double radius, double twips_per_pixel, const Clip& clip, Plot&& plot) {
+  // A centre far outside the surface can reach no pixel; this also keeps the
+  // integer arithmetic below in range.
+  const double limit = 1.0e8;
+  if (!(std::fabs(x) < limit && std::fabs(y) < limit && std::fabs(radius) < limit)) return;
+  const int cx = TwipsToPixel(x, twips_per_pixel);
+  const int cy = TwipsToPixel(y, twips_per_pixel);
+  const int r = RadiusToPixels(radius, twips_per_pixel);
+  if (r == 0) {
+    if (clip.Allows(cx, cy)) plot(cx, cy);
+    return;
+  }
+  int a = 0;
+  int b = r;
+  int error = 1 - r;
+  while (a <= b) {
+    detail::PlotOctants(cx, cy, a, b, clip, plot);
+    if (error < 0) {
+      error += 2 * a + 3;
+    } else {
+      error += 2 * (a - b) + 5;
+      --b;
+    }
+    ++a;
+  }
+}
+
+}  // namespace host
