@@ -29,6 +29,7 @@ float Spread(float draw, float size) {
 }  // namespace
 
 void SeedDrops(DropTables& tables, host::Window& form1, host::Random& random) {
+  const std::int16_t step = FallStep();  // the same for every drop, as said above
   random.Reseed();
   for (int i = 1; i <= SeededDrops; ++i) {
     // Each size is read right after the draw it scales.
@@ -36,7 +37,6 @@ void SeedDrops(DropTables& tables, host::Window& form1, host::Random& random) {
     const float x = Spread(r1, form1.Width());
     const float r2 = random.Draw();
     const float y = Spread(r2, form1.Height());
-    const std::int16_t step = FallStep();
     const float s = random.Draw() * kRadiusFactor;
     const std::int16_t radius = host::ToInteger16(s);
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/numeric.h"
+
 namespace host {
 
 struct PixelRect {
@@ -43,13 +45,14 @@ struct Clip {
 
 // A position in twips maps to the pixel that covers it.
 inline int TwipsToPixel(double twips, double twips_per_pixel) {
-  return static_cast<int>(std::floor(twips / twips_per_pixel));
+  return static_cast<int>(Floor(twips / twips_per_pixel));
 }
 
-// A radius in twips maps to the nearest whole number of pixels. A radius of 0
-// (anything under half a pixel) still shows one pixel, so every drop is visible.
+// A radius in twips maps to the nearest whole number of pixels, a half going up.
+// A radius of 0 (anything under half a pixel) still shows one pixel, so every drop
+// is visible.
 inline int RadiusToPixels(double twips, double twips_per_pixel) {
-  return static_cast<int>(std::lround(std::fabs(twips) / twips_per_pixel));
+  return static_cast<int>(Floor(std::fabs(twips) / twips_per_pixel + 0.5));
 }
 
 namespace detail {
