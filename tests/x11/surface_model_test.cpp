@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/common/raster.h"
+#include "host/common/surface_model.h"
+#include "host/offscreen/offscreen.h"
+#include "host/random.h"
+#include "scene/description.h"
+
+namespace {
+
+constexpr host::Colour kBlack = 0x000000;
+constexpr host::Colour kWhite = 0xFFFFFF;
+constexpr host::Colour kRed = 0x0000FF;
+
+using Points = std::vector<host::PixelPoint>;
+
+// The points the changes send in one colour, or none.
+Points SentIn(const std::vector<host::ColourChange>& changes, host::Colour colour) {
+  for (const host::ColourChange& change : changes) {
+    if (change.colour == colour) return change.points;
+  }
+  return {};
+}
+
+TEST(SurfaceModel, SendsOnlyTheNetChangeOfARoutine) {
+  struct Write {
+    int x, y;
+    host::Colour colour;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> before;  // an earlier routine, already sent
+    std::vector<Write> routine;
+    Points white, black;
+  };
+  const Case cases[] = {
+      {"a draw on the background is sent", {}, {{3, 4, kWhite}}, {{3, 4}}, {}},
+      {"an erase of what is background already is not", {}, {{3, 4, kBlack}}, {}, {}},
+      {"drawn then erased in one routine: nothing", {}, {{3, 4, kWhite}, {3, 4, kBlack}}, {}, {}},
+      {"redrawn where it already shows: nothing", {{3, 4, kWhite}}, {{3, 4, kBlack}, {3, 4, kWhite}}, {}, {}},
+      {"a drop that moves: erased behind, drawn ahead",
+       {{3, 4, kWhite}},
+       {{3, 4, kBlack}, {3, 9, kWhite}},
+       {{3, 9}},
+       {{3, 4}}},
+      {"the last write of a pixel wins", {}, {{1, 1, kBlack}, {1, 1, kWhite}}, {{1, 1}}, {}},
+      {"writes off the surface are dropped", {}, {{-1, 0, kWhite}, {10, 0, kWhite}, {0, 10, kWhite}}, {}, {}},
+      {"points come in row order",
+       {},
+       {{5, 2, kWhite}, {1, 2, kWhite}, {9, 0, kWhite}},
+       {{9, 0}, {1, 2}, {5, 2}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    host::SurfaceModel model(10, 10, kBlack);
+    for (const Write& w : c.before) model.Set(w.x, w.y, w.colour);
+    model.TakeChanges();
+    for (const Write& w : c.routine) model.Set(w.x, w.y, w.colour);
+    const auto changes = model.TakeChanges();
+    EXPECT_EQ(SentIn(changes, kWhite), c.white) << c.what;
+    EXPECT_EQ(SentIn(changes, kBlack), c.black) << c.what;
+    for (const host::ColourChange& change : changes) EXPECT_FALSE(change.points.empty()) << c.what;
+    EXPECT_TRUE(model.TakeChanges().empty()) << c.what << ": changes are handed out once";
+  }
+}
+
+TEST(SurfaceModel, GroupsAChangeIntoOneBatchPerColour) {
+  host::SurfaceModel model(100, 100, kBlack);
+  for (int x = 0; x < 30; ++x) model.Set(x, x, x % 3 == 0 ? kRed : kWhite);
+  const auto changes = model.TakeChanges();
+  ASSERT_EQ(changes.size(), 2U);
+  EXPECT_EQ(changes[0].colour, kRed);  // ascending colour
+  EXPECT_EQ(changes[0].points.size(), 10U);
+  EXPECT_EQ(changes[1].colour, kWhite);
+  EXPECT_EQ(changes[1].points.size(), 20U);
+}
+
+TEST(SurfaceModel, AnAreaRepaintedByTheSystemShowsTheBackgroundAgain) {
+  host::SurfaceModel model(20, 20, kBlack);
+  model.Set(2, 2, kWhite);
+  model.Set(15, 15, kWhite);
+  model.TakeChanges();
+
+  model.Forget({0, 0, 10, 10});
+  EXPECT_EQ(model.At(2, 2), kBlack);
+  EXPECT_EQ(model.At(15, 15), kWhite) << "outside the area nothing changes";
+
+  // The erase there has nothing left to do; a draw must be sent again.
+  model.Set(2, 2, kBlack);
+  EXPECT_TRUE(model.TakeChanges().empty());
+  model.Set(2, 2, kWhite);
+  EXPECT_EQ(SentIn(model.TakeChanges(), kWhite), (Points{{2, 2}}));
+}
+
+TEST(SurfaceModel, AFillInAnotherColourMustBeUndoneByTheNextErase) {
+  host::SurfaceModel model(20, 20, kBlack);
+  model.Fill({4, 4, 2, 1}, kRed);
+  EXPECT_EQ(model.At(5, 4), kRed);
+  model.Set(5, 4, kBlack);
+  model.Set(4, 4, kRed);
+  const auto changes = model.TakeChanges();
+  EXPECT_EQ(SentIn(changes, kBlack), (Points{{5, 4}}));
+  EXPECT_TRUE(SentIn(changes, kRed).empty());
+}
+
+TEST(SurfaceModel, ResizeDropsWhatNoLongerLiesOnTheSurface) {
+  host::SurfaceModel model(20, 20, kBlack);
+  model.Set(18, 2, kWhite);
+  model.Set(2, 2, kWhite);
+  model.TakeChanges();
+  model.Set(2, 18, kWhite);  // pending when the size changes
+  model.Resize(10, 10);
+  EXPECT_EQ(model.held(), 1U);
+  EXPECT_TRUE(model.TakeChanges().empty());
+  model.Resize(20, 20);
+  EXPECT_EQ(model.At(18, 2), kBlack) << "a pixel that left the surface does not come back";
+  model.Set(15, 15, kWhite);
+  EXPECT_EQ(SentIn(model.TakeChanges(), kWhite), (Points{{15, 15}}));
+}
+
+TEST(SurfaceModel, HoldsOnlyWhatDiffersFromTheBackground) {
+  host::SurfaceModel model(3840, 2160, kBlack);
+  for (int i = 0; i < 50; ++i) model.Set(i * 70, i * 40, kWhite);
+  model.TakeChanges();
+  EXPECT_EQ(model.held(), 50U);
+  for (int i = 0; i < 50; ++i) model.Set(i * 70, i * 40, kBlack);
+  model.TakeChanges();
+  EXPECT_EQ(model.held(), 0U) << "erased pixels must not stay in the map";
+}
+
+// A window whose drawing goes through the model and, change by change, onto a
+// plain pixel buffer, as a backend sends it to the screen.
+class ModelWindow final : public host::Window {
+ public:
+  ModelWindow(int width, int height, double tpp, std::vector<host::PixelRect> cutouts)
+      : model_(width, height, kBlack), screen_(static_cast<std::size_t>(width * height), kBlack), tpp_(tpp),
+        cutouts_(std::move(cutouts)) {}
+
+  void Send() {
+    for (const host::ColourChange& change : model_.TakeChanges()) {
+      for (const host::PixelPoint& p : change.points) screen_[Index(p.x, p.y)] = change.colour;
+    }
+  }
+  [[nodiscard]] host::Colour Screen(int x, int y) const { return screen_[Index(x, y)]; }
+
+ protected:
+  host::Status ReadWidth(float& out) override { return Read(model_.width(), out); }
+  host::Status ReadHeight(float& out) override { return Read(model_.height(), out); }
+  host::Status ReadBackColor(host::Colour& out) override {
+    out = kBlack;
+    return host::kStatusOk;
+  }
+  host::Status DrawCircle(std::int32_t flags, float x, float y, float radius, host::Colour colour, float, float,
+                          float) override {
+    const host::Colour pen = (flags & host::kCircleColourGiven) != 0 ? colour : kWhite;
+    const host::Clip clip{model_.width(), model_.height(), cutouts_};
+    host::RasteriseCircle(x, y, radius, tpp_, clip, [&](int px, int py) { model_.Set(px, py, pen); });
+    return host::kStatusOk;
+  }
+
+ private:
+  host::Status Read(int pixels, float& out) const {
+    out = static_cast<float>(pixels * tpp_);
+    return host::kStatusOk;
+  }
+  [[nodiscard]] std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * model_.width() + x); }
+
+  host::SurfaceModel model_;
+  std::vector<host::Colour> screen_;
+  double tpp_;
+  std::vector<host::PixelRect> cutouts_;
+};
+
+std::unique_ptr<host::Random> Seeded() {
+  return std::make_unique<host::ClockRandom>([] { return std::uint64_t{77}; });
+}
+
+// Only the net changes reach the screen, yet after every tick it shows exactly the
+// pixels the offscreen host, the model of truth, has on its surface.
+TEST(SurfaceModel, NetChangesKeepTheScreenEqualToTheOffscreenHost) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 200;
+  const host::Project project = scene::RosefallProject();
+  host::offscreen::OffscreenHost truth(project, {.width = kWidth, .height = kHeight, .record = false}, Seeded());
+  truth.Start();
+  const std::vector<host::PixelRect> cutouts(truth.panels().begin(), truth.panels().end());
+
+  ModelWindow window(kWidth, kHeight, 15.0, cutouts);
+  auto random = Seeded();
+  host::Services services{window, *random};
+  const auto form = project.create_form(services);
+  form->Activate();
+  window.Send();
+  const auto on_panel = [&](int x, int y) {
+    for (const host::PixelRect& cut : cutouts) {
+      if (cut.Contains(x, y)) return true;
+    }
+    return false;
+  };
+  for (int tick = 1; tick <= 40; ++tick) {
+    truth.RunTicks(1);
+    form->Timer();
+    window.Send();
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (on_panel(x, y)) continue;
+        ASSERT_EQ(window.Screen(x, y), truth.Pixel(x, y)) << "tick " << tick << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
