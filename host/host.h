@@ -71,6 +71,8 @@ class Window {
   Window() = default;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+  Window(Window&&) = delete;
+  Window& operator=(Window&&) = delete;
   virtual ~Window() = default;
 
   // Outer size in twips; with no border it equals the drawing area.
@@ -99,6 +101,8 @@ class Random {
   Random() = default;
   Random(const Random&) = delete;
   Random& operator=(const Random&) = delete;
+  Random(Random&&) = delete;
+  Random& operator=(Random&&) = delete;
   virtual ~Random() = default;
   virtual void Reseed() = 0;
   virtual Single Draw() = 0;
@@ -118,6 +122,8 @@ class Form {
   Form() = default;
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
+  Form(Form&&) = delete;
+  Form& operator=(Form&&) = delete;
   virtual ~Form() = default;
   virtual void Activate() {}
   virtual void Click() {}

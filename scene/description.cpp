@@ -20,6 +20,9 @@ constexpr host::Colour kRed = 0x000000FF;
 constexpr host::Colour kSystemMenuText = 0x80000007;
 
 // Panels in the order the host creates them: the dedication first, then the figure.
+// The pictures' sizes come from other files, but as constants they are set before
+// any dynamic initialisation, so reading them here is safe.
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init)
 const std::array<host::PanelSettings, 2> kPanels{{
     {.name = "Picture2",
      .back_color = kSystemMenuText,

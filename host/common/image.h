@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/raster.h"
 #include "host/host.h"
 
 namespace host {
@@ -15,7 +16,9 @@ struct Image {
   int height = 0;
   std::vector<Colour> pixels;  // row by row, &H00BBGGRR
 
-  [[nodiscard]] Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  [[nodiscard]] Colour At(int x, int y) const {
+    return pixels[PixelIndex(x, y, width)];
+  }
 };
 
 // Decodes the first frame of a complete GIF file. On failure returns false and

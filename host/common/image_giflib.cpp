@@ -63,7 +63,7 @@ bool DecodeGif(std::span<const unsigned char> file, Image& out, std::string& err
       const int index = frame.RasterBits[y * desc.Width + x];
       if (index >= map->ColorCount) continue;
       const GifColorType c = map->Colors[index];
-      out.pixels[static_cast<std::size_t>(sy * out.width + sx)] =
+      out.pixels[PixelIndex(sx, sy, out.width)] =
           static_cast<Colour>(c.Red) | (static_cast<Colour>(c.Green) << 8U) | (static_cast<Colour>(c.Blue) << 16U);
     }
   }

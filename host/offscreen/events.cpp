@@ -15,7 +15,7 @@ void State::PaintPanel(const Panel& panel, PixelRect area) {
   const int y1 = std::min({area.y + area.height, panel.place.y + panel.place.height, config.height});
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      pixels[static_cast<std::size_t>(y * config.width + x)] =
+      pixels[PixelIndex(x, y, config.width)] =
           PanelPixel(panel.picture, back, x - panel.place.x, y - panel.place.y);
     }
   }
@@ -94,7 +94,7 @@ void OffscreenHost::Repaint(PixelRect area) {
   const int x1 = std::min(area.x + area.width, s.config.width);
   const int y1 = std::min(area.y + area.height, s.config.height);
   for (int y = y0; y < y1; ++y) {
-    std::fill_n(s.pixels.begin() + y * s.config.width + x0, std::max(x1 - x0, 0), back);
+    std::fill_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(PixelIndex(x0, y, s.config.width)), std::max(x1 - x0, 0), back);
   }
   for (const Panel& panel : s.panels) s.PaintPanel(panel, area);
 }
@@ -121,7 +121,7 @@ int OffscreenHost::height() const { return state_->config.height; }
 double OffscreenHost::twips_per_pixel() const { return state_->config.twips_per_pixel; }
 
 Colour OffscreenHost::Pixel(int x, int y) const {
-  return state_->pixels[static_cast<std::size_t>(y * state_->config.width + x)];
+  return state_->pixels[PixelIndex(x, y, state_->config.width)];
 }
 
 std::span<const Colour> OffscreenHost::pixels() const { return state_->pixels; }

@@ -48,6 +48,8 @@ class OffscreenHost {
   OffscreenHost(const Project& project, Config config, std::unique_ptr<Random> random = nullptr);
   OffscreenHost(const OffscreenHost&) = delete;
   OffscreenHost& operator=(const OffscreenHost&) = delete;
+  OffscreenHost(OffscreenHost&&) = delete;
+  OffscreenHost& operator=(OffscreenHost&&) = delete;
   ~OffscreenHost();
 
   // Loads the window (object, panels, timer), shows it and delivers Activate.

@@ -52,10 +52,8 @@ Status OffscreenWindow::DrawCircle(std::int32_t flags, Single x, Single y, Singl
   if (status < 0) return status;
   const Colour pen = state_.Resolve((flags & kCircleColourGiven) != 0 ? colour : state_.project.window->form.fore_color);
   const Clip clip{state_.config.width, state_.config.height, state_.cutouts};
-  const auto width = static_cast<std::size_t>(state_.config.width);
-  RasteriseCircle(x, y, radius, state_.config.twips_per_pixel, clip, [&](int px, int py) {
-    state_.pixels[static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)] = pen;
-  });
+  RasteriseCircle(x, y, radius, state_.config.twips_per_pixel, clip,
+                  [&](int px, int py) { state_.pixels[PixelIndex(px, py, state_.config.width)] = pen; });
   return status;
 }
 
