@@ -1,0 +1,55 @@
+#include "host/win32/pacer.h"
+
+namespace host::win32 {
+namespace {
+
+// Older headers lack the flag; systems before Windows 10 1803 reject it.
+constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr Nanos kNanosPerSecond = 1'000'000'000;
+constexpr Nanos kNanosPerTimerUnit = 100;  // waitable timers count in 100 ns units
+constexpr Nanos kNanosPerMilli = 1'000'000;
+
+}  // namespace
+
+Pacer::Pacer() {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  frequency_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
+  high_resolution_ = timer_ != nullptr;
+  if (timer_ == nullptr) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
+
+Pacer::~Pacer() {
+  if (timer_ != nullptr) CloseHandle(timer_);
+}
+
+Nanos Pacer::Now() const {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  // Split so that the product cannot overflow however long the machine has run.
+  const LONGLONG whole = counter.QuadPart / frequency_;
+  const LONGLONG part = counter.QuadPart % frequency_;
+  return whole * kNanosPerSecond + part * kNanosPerSecond / frequency_;
+}
+
+void Pacer::WaitUntil(Nanos deadline) {
+  const Nanos remaining = deadline - Now();
+  if (remaining <= 0) return;
+  if (timer_ != nullptr) {
+    LARGE_INTEGER due{};
+    due.QuadPart = -((remaining + kNanosPerTimerUnit - 1) / kNanosPerTimerUnit);  // negative: relative
+    if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+      MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      return;
+    }
+  }
+  // Without a waitable timer, the wait's own millisecond timeout; rounded up, so
+  // the loop never spins on a deadline still a fraction of a millisecond away.
+  const auto millis = static_cast<DWORD>((remaining + kNanosPerMilli - 1) / kNanosPerMilli);
+  MsgWaitForMultipleObjectsEx(0, nullptr, millis, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Pacer::WaitForMessage() { MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
+
+}  // namespace host::win32

@@ -1,0 +1,75 @@
+// The window services over the real window: its size and colour, and circles
+// drawn pixel by pixel with the host's own rasteriser, which GDI's Ellipse would
+// not match (it draws nothing at radius 0 and its pixels vary between versions).
+#include <algorithm>
+
+#include "host/common/panels.h"
+#include "host/win32/app.h"
+
+namespace host::win32 {
+namespace {
+
+Status LastErrorStatus() {
+  const DWORD error = GetLastError();
+  return error != 0 ? static_cast<Status>(HRESULT_FROM_WIN32(error)) : kStatusFailed;
+}
+
+Status ReadSize(HWND hwnd, double twips_per_pixel, bool width, Single& out) {
+  RECT outer{};
+  if (!GetWindowRect(hwnd, &outer)) return LastErrorStatus();
+  const LONG pixels = width ? outer.right - outer.left : outer.bottom - outer.top;
+  out = static_cast<Single>(pixels * twips_per_pixel);
+  return kStatusOk;
+}
+
+constexpr COLORREF SwapRedBlue(Colour colour) {
+  return ((colour & 0xFFU) << 16U) | (colour & 0xFF00U) | ((colour >> 16U) & 0xFFU);
+}
+
+}  // namespace
+
+COLORREF ToColorRef(Colour colour) {
+  if (IsSystemColour(colour)) return GetSysColor(SystemColourIndex(colour));
+  return colour & 0x00FFFFFFU;  // &H00BBGGRR is a COLORREF already
+}
+
+std::vector<std::uint32_t> ToDibBits(const Image& picture) {
+  std::vector<std::uint32_t> bits(picture.pixels.size());
+  std::transform(picture.pixels.begin(), picture.pixels.end(), bits.begin(), [](Colour c) { return SwapRedBlue(c); });
+  return bits;
+}
+
+std::wstring Widen(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+Clip App::DrawingClip() const {
+  RECT client{};
+  GetClientRect(form_, &client);
+  return Clip{client.right, client.bottom, cutouts_};
+}
+
+Status FormWindow::ReadWidth(Single& out) { return ReadSize(app_.form(), app_.twips_per_pixel(), true, out); }
+
+Status FormWindow::ReadHeight(Single& out) { return ReadSize(app_.form(), app_.twips_per_pixel(), false, out); }
+
+Status FormWindow::ReadBackColor(Colour& out) {
+  out = app_.description().form.back_color;
+  return kStatusOk;
+}
+
+Status FormWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour, Single /*start*/,
+                              Single /*end*/, Single /*aspect*/) {
+  const HDC dc = app_.drawing_dc();
+  if (dc == nullptr) return kStatusFailed;
+  const Colour pen = (flags & kCircleColourGiven) != 0 ? colour : app_.description().form.fore_color;
+  const COLORREF ref = ToColorRef(pen);
+  RasteriseCircle(x, y, radius, app_.twips_per_pixel(), app_.DrawingClip(),
+                  [&](int px, int py) { SetPixelV(dc, px, py, ref); });
+  return kStatusOk;
+}
+
+}  // namespace host::win32

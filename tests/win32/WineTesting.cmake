@@ -1,0 +1,27 @@
+# Test support for the Windows cross build: GoogleTest built from Debian's sources
+# with the cross toolchain, and every test program run under Wine in a prefix of
+# the build tree's own, so that no test touches ~/.wine or another build's prefix.
+
+set(ROSEFALL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${ROSEFALL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Recent GoogleTest names its targets GTest:: itself; older ones need the aliases.
+foreach(lib gtest gtest_main gmock gmock_main)
+  if(NOT TARGET GTest::${lib})
+    add_library(GTest::${lib} ALIAS ${lib})
+  endif()
+endforeach()
+
+# The prefix is made afresh by each configure and initialised by the first test
+# program that runs (see run-wine.sh), which test discovery does before any test.
+set(ROSEFALL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+file(REMOVE_RECURSE ${ROSEFALL_WINEPREFIX})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/run-wine.sh.in ${CMAKE_BINARY_DIR}/run-wine.sh
+  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/run-wine.sh)
+
+# What rosefall_unit_test adds to every test: the prefix, and discovery at test
+# time, since listing the tests needs Wine too.
+set(ROSEFALL_TEST_PROPERTIES ENVIRONMENT WINEPREFIX=${ROSEFALL_WINEPREFIX})
+set(ROSEFALL_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
