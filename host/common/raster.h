@@ -40,6 +40,18 @@ struct Clip {
   int height = 0;
   std::span<const PixelRect> cutouts;
 
+  // True when every pixel of the area may be drawn, so no pixel needs a check.
+  [[nodiscard]] bool AllowsAll(const PixelRect& area) const {
+    if (area.x < 0 || area.y < 0 || area.x + area.width > width || area.y + area.height > height) return false;
+    for (const PixelRect& cut : cutouts) {
+      if (area.x < cut.x + cut.width && cut.x < area.x + area.width && area.y < cut.y + cut.height &&
+          cut.y < area.y + area.height) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   [[nodiscard]] bool Allows(int px, int py) const {
     if (px < 0 || py < 0 || px >= width || py >= height) return false;
     for (const PixelRect& cut : cutouts) {
@@ -63,11 +75,12 @@ inline int RadiusToPixels(double twips, double twips_per_pixel) {
 
 namespace detail {
 
-// The up to eight mirror images of an octant point, each pixel once.
-template <class Plot>
+// The up to eight mirror images of an octant point, each pixel once. Checked
+// against the clip unless the whole circle is known to lie where drawing may land.
+template <bool kChecked, class Plot>
 void PlotOctants(int cx, int cy, int a, int b, const Clip& clip, Plot& plot) {
   const auto put = [&](int dx, int dy) {
-    if (clip.Allows(cx + dx, cy + dy)) plot(cx + dx, cy + dy);
+    if (!kChecked || clip.Allows(cx + dx, cy + dy)) plot(cx + dx, cy + dy);
   };
   if (a == 0) {
     put(0, b), put(0, -b), put(b, 0), put(-b, 0);
@@ -79,10 +92,27 @@ void PlotOctants(int cx, int cy, int a, int b, const Clip& clip, Plot& plot) {
   }
 }
 
+// Midpoint circle: a runs up the first octant while the error term picks b.
+template <bool kChecked, class Plot>
+void MidpointCircle(int cx, int cy, int r, const Clip& clip, Plot& plot) {
+  int a = 0;
+  int b = r;
+  int error = 1 - r;
+  while (a <= b) {
+    PlotOctants<kChecked>(cx, cy, a, b, clip, plot);
+    if (error < 0) {
+      error += 2 * a + 3;
+    } else {
+      error += 2 * (a - b) + 5;
+      --b;
+    }
+    ++a;
+  }
+}
+
 }  // namespace detail
 
 // Calls plot(px, py) once for every pixel of the outline that the clip allows.
-// Midpoint circle: x runs up the first octant while the error term picks y.
 template <class Plot>
 void RasteriseCircle(double x, double y, double radius, double twips_per_pixel, const Clip& clip, Plot&& plot) {
   // A centre far outside the surface can reach no pixel; this also keeps the
@@ -94,20 +124,10 @@ void RasteriseCircle(double x, double y, double radius, double twips_per_pixel, 
   const int r = RadiusToPixels(radius, twips_per_pixel);
   if (r == 0) {
     if (clip.Allows(cx, cy)) plot(cx, cy);
-    return;
-  }
-  int a = 0;
-  int b = r;
-  int error = 1 - r;
-  while (a <= b) {
-    detail::PlotOctants(cx, cy, a, b, clip, plot);
-    if (error < 0) {
-      error += 2 * a + 3;
-    } else {
-      error += 2 * (a - b) + 5;
-      --b;
-    }
-    ++a;
+  } else if (clip.AllowsAll({cx - r, cy - r, 2 * r + 1, 2 * r + 1})) {
+    detail::MidpointCircle<false>(cx, cy, r, clip, plot);
+  } else {
+    detail::MidpointCircle<true>(cx, cy, r, clip, plot);
   }
 }
 

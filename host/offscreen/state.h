@@ -59,8 +59,10 @@ struct State {
 
   // The status the next call of a window operation reports.
   Status Consume(Call call);
-  void Note(const Record& record) {
-    if (config.record) records.push_back(record);
+  // Builds the record only when records are kept: drawing is the hot path.
+  template <class MakeRecord>
+  void Note(MakeRecord&& make) {
+    if (config.record) records.push_back(make());
   }
   Colour Resolve(Colour colour) const;
   void PaintPanel(const Panel& panel, PixelRect area);

@@ -26,29 +26,29 @@ Colour State::Resolve(Colour colour) const {
 Status OffscreenWindow::ReadWidth(Single& out) {
   const Status status = state_.Consume(Call::Width);
   if (status >= 0) out = static_cast<Single>(state_.config.width * state_.config.twips_per_pixel);
-  state_.Note({.call = Call::Width, .value = out, .status = status});
+  state_.Note([&] { return Record{.call = Call::Width, .value = out, .status = status}; });
   return status;
 }
 
 Status OffscreenWindow::ReadHeight(Single& out) {
   const Status status = state_.Consume(Call::Height);
   if (status >= 0) out = static_cast<Single>(state_.config.height * state_.config.twips_per_pixel);
-  state_.Note({.call = Call::Height, .value = out, .status = status});
+  state_.Note([&] { return Record{.call = Call::Height, .value = out, .status = status}; });
   return status;
 }
 
 Status OffscreenWindow::ReadBackColor(Colour& out) {
   const Status status = state_.Consume(Call::BackColor);
   if (status >= 0) out = state_.project.window->form.back_color;
-  state_.Note({.call = Call::BackColor, .value = static_cast<Single>(out), .status = status});
+  state_.Note([&] { return Record{.call = Call::BackColor, .value = static_cast<Single>(out), .status = status}; });
   return status;
 }
 
 Status OffscreenWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour,
                                    Single /*start*/, Single /*end*/, Single /*aspect*/) {
   const Status status = state_.Consume(Call::Circle);
-  state_.Note({.call = Call::Circle, .flags = flags, .x = x, .y = y, .radius = radius, .colour = colour,
-               .status = status});
+  state_.Note([&] { return Record{.call = Call::Circle, .flags = flags, .x = x, .y = y, .radius = radius, .colour = colour,
+               .status = status}; });
   if (status < 0) return status;
   const Colour pen = state_.Resolve((flags & kCircleColourGiven) != 0 ? colour : state_.project.window->form.fore_color);
   const Clip clip{state_.config.width, state_.config.height, state_.cutouts};
@@ -59,12 +59,12 @@ Status OffscreenWindow::DrawCircle(std::int32_t flags, Single x, Single y, Singl
 
 void RecordingRandom::Reseed() {
   inner_->Reseed();
-  state_.Note({.call = Call::Reseed});
+  state_.Note([&] { return Record{.call = Call::Reseed}; });
 }
 
 Single RecordingRandom::Draw() {
   const Single value = inner_->Draw();
-  state_.Note({.call = Call::Draw, .value = value});
+  state_.Note([&] { return Record{.call = Call::Draw, .value = value}; });
   return value;
 }
 
