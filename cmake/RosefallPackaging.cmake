@@ -1,0 +1,1 @@
+# How rosefall is installed beside its programs, and packaged by CPack.
