@@ -139,6 +139,9 @@ bool App::CreateForm() {
                           screen.right - screen.left, screen.bottom - screen.top, owner_, nullptr, instance_, this);
   if (form_ == nullptr) return false;
   twips_per_pixel_ = TwipsPerPixelForDpi(DpiOf(form_));
+  RECT client{};
+  GetClientRect(form_, &client);
+  surface_.emplace(client.right, client.bottom, ToColorRef(description().form.back_color));
   return true;
 }
 
@@ -200,16 +203,24 @@ void App::Loop() {
 void App::Deliver(Event event) {
   if (!running_ || delivering_) return;  // one routine at a time, none after the end
   delivering_ = true;
-  drawing_dc_ = GetDC(form_);
   const Delivery delivery = host::Deliver(*object_, event);
-  if (drawing_dc_ != nullptr) ReleaseDC(form_, drawing_dc_);
-  drawing_dc_ = nullptr;
+  // Also after a failure: what the routine drew before it stays drawn.
+  PaintChanges();
   delivering_ = false;
   if (delivery.result == Delivery::Result::Failed) {
     Fail(delivery.message);
   } else if (delivery.result == Delivery::Result::Ended) {
     Stop(0);
   }
+}
+
+void App::PaintChanges() {
+  const std::vector<ColourChange> changes = surface_->TakeChanges();
+  if (changes.empty()) return;
+  const HDC dc = GetDC(form_);
+  if (dc == nullptr) return;
+  win32::PaintChanges(dc, changes);
+  ReleaseDC(form_, dc);
 }
 
 void App::Stop(int exit_status) {

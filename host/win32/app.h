@@ -12,6 +12,7 @@
 #include "host/common/dispatch.h"
 #include "host/common/image.h"
 #include "host/common/raster.h"
+#include "host/common/surface_model.h"
 #include "host/common/timer.h"
 #include "host/description.h"
 #include "host/random.h"
@@ -66,7 +67,8 @@ class App {
   [[nodiscard]] double twips_per_pixel() const { return twips_per_pixel_; }
   [[nodiscard]] const WindowDescription& description() const { return *project_.window; }
   [[nodiscard]] Clip DrawingClip() const;
-  [[nodiscard]] HDC drawing_dc() const { return drawing_dc_; }
+  // Where a routine's pixels go until it ends; only the net change is painted.
+  [[nodiscard]] SurfaceModel* surface() { return surface_ ? &*surface_ : nullptr; }
 
  private:
   bool RegisterClasses();
@@ -84,6 +86,8 @@ class App {
   bool OnButtonUp(HWND hwnd, LPARAM lparam);
   void OnActivate(WPARAM wparam, LPARAM lparam);
   void OnPaint(HWND hwnd);
+  void OnSize(LPARAM lparam);
+  void PaintChanges();
 
   const Project& project_;
   HINSTANCE instance_ = nullptr;
@@ -101,7 +105,7 @@ class App {
   std::optional<TickSchedule> schedule_;
   Pacer pacer_;
   ActivationGate activation_;
-  HDC drawing_dc_ = nullptr;  // the form's DC while a routine runs
+  std::optional<SurfaceModel> surface_;
 
   bool button_down_ = false;
   bool running_ = false;
@@ -111,6 +115,9 @@ class App {
 
 // Resolves a colour of the description (system colours by their index) to a COLORREF.
 COLORREF ToColorRef(Colour colour);
+
+// Paints each colour's pixels with one region fill.
+void PaintChanges(HDC dc, const std::vector<ColourChange>& changes);
 
 // The picture as the rows of a top-down 32-bit DIB (blue in the low byte).
 std::vector<std::uint32_t> ToDibBits(const Image& picture);

@@ -45,6 +45,9 @@ LRESULT App::FormMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_PAINT:
       OnPaint(hwnd);
       return 0;
+    case WM_SIZE:
+      OnSize(lparam);
+      break;
     case WM_CLOSE:
       Stop(0);
       return 0;
@@ -91,8 +94,13 @@ void App::OnActivate(WPARAM wparam, LPARAM lparam) {
 void App::OnPaint(HWND hwnd) {
   PAINTSTRUCT paint{};
   BeginPaint(hwnd, &paint);
+  const RECT& area = paint.rcPaint;
+  surface_->Forget({area.left, area.top, area.right - area.left, area.bottom - area.top});
   EndPaint(hwnd, &paint);
 }
+
+// A new size repaints everything (CS_HREDRAW | CS_VREDRAW).
+void App::OnSize(LPARAM lparam) { surface_->Resize(LOWORD(lparam), HIWORD(lparam)); }
 
 LRESULT App::PanelMessage(Panel& panel, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   // A panel takes its own clicks, so they never reach the window and end the

@@ -2,9 +2,11 @@
 // drawn pixel by pixel with the host's own rasteriser, which GDI's Ellipse would
 // not match (it draws nothing at radius 0 and its pixels vary between versions).
 #include <algorithm>
+#include <climits>
 
 #include "host/common/panels.h"
 #include "host/win32/app.h"
+#include "host/win32/runs.h"
 
 namespace host::win32 {
 namespace {
@@ -24,6 +26,25 @@ Status ReadSize(HWND hwnd, double twips_per_pixel, bool width, Single& out) {
 
 constexpr COLORREF SwapRedBlue(Colour colour) {
   return ((colour & 0xFFU) << 16U) | (colour & 0xFF00U) | ((colour >> 16U) & 0xFFU);
+}
+
+// One region of all the runs, built in one call rather than combined run by run.
+HRGN RegionOf(const std::vector<PixelRect>& runs) {
+  std::vector<BYTE> buffer(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = static_cast<DWORD>(runs.size());
+  auto* rects = reinterpret_cast<RECT*>(data->Buffer);
+  RECT bounds{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const PixelRect& run = runs[i];
+    rects[i] = RECT{run.x, run.y, run.x + run.width, run.y + run.height};
+    bounds = RECT{std::min(bounds.left, rects[i].left), std::min(bounds.top, rects[i].top),
+                  std::max(bounds.right, rects[i].right), std::max(bounds.bottom, rects[i].bottom)};
+  }
+  data->rdh.rcBound = bounds;
+  return ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data);
 }
 
 }  // namespace
@@ -63,13 +84,23 @@ Status FormWindow::ReadBackColor(Colour& out) {
 
 Status FormWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour, Single /*start*/,
                               Single /*end*/, Single /*aspect*/) {
-  const HDC dc = app_.drawing_dc();
-  if (dc == nullptr) return kStatusFailed;
+  SurfaceModel* surface = app_.surface();
+  if (surface == nullptr) return kStatusFailed;
   const Colour pen = (flags & kCircleColourGiven) != 0 ? colour : app_.description().form.fore_color;
   const COLORREF ref = ToColorRef(pen);
   RasteriseCircle(x, y, radius, app_.twips_per_pixel(), app_.DrawingClip(),
-                  [&](int px, int py) { SetPixelV(dc, px, py, ref); });
+                  [&](int px, int py) { surface->Set(px, py, ref); });
   return kStatusOk;
+}
+
+void PaintChanges(HDC dc, const std::vector<ColourChange>& changes) {
+  for (const ColourChange& change : changes) {
+    const HRGN region = RegionOf(RowRuns(change.points));
+    const HBRUSH brush = CreateSolidBrush(change.colour);
+    if (region != nullptr && brush != nullptr) FillRgn(dc, region, brush);
+    if (brush != nullptr) DeleteObject(brush);
+    if (region != nullptr) DeleteObject(region);
+  }
 }
 
 }  // namespace host::win32
