@@ -22,6 +22,7 @@ host::Image Picture(std::size_t panel) {
 }
 
 struct PanelCase {
+  const char* name;
   double twips_per_pixel;
   int screen_width, screen_height;
   host::PixelRect picture2, picture1;
@@ -63,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
     TwipsPerPixel, PanelPlaces,
     ::testing::Values(
         // At 15 the figure's panel (177 x 209) cuts the picture's rows from 209 on.
-        PanelCase{15.0, 1920, 1080, {216, 432, 297, 129}, {32, 368, 177, 209}},
+        PanelCase{"Fifteen", 15.0, 1920, 1080, {216, 432, 297, 129}, {32, 368, 177, 209}},
         // At 12 both panels are larger than their pictures.
-        PanelCase{12.0, 1920, 1080, {270, 540, 371, 161}, {40, 460, 221, 261}},
+        PanelCase{"Twelve", 12.0, 1920, 1080, {270, 540, 371, 161}, {40, 460, 221, 261}},
         // A screen too short for the panels: what lies below simply does not show.
-        PanelCase{15.0, 800, 500, {216, 432, 297, 129}, {32, 368, 177, 209}}));
+        PanelCase{"ShortScreen", 15.0, 800, 500, {216, 432, 297, 129}, {32, 368, 177, 209}}),
+    [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
 TEST(PanelPictures, HaveTheirFixedSizes) {
   const host::Image picture2 = Picture(0);
