@@ -28,6 +28,8 @@ struct PanelCase {
   host::PixelRect picture2, picture1;
 };
 
+void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.name; }
+
 class PanelPlaces : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelPlaces, EachPanelShowsItsPictureThenItsBackColor) {
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"Twelve", 12.0, 1920, 1080, {270, 540, 371, 161}, {40, 460, 221, 261}},
         // A screen too short for the panels: what lies below simply does not show.
         PanelCase{"ShortScreen", 15.0, 800, 500, {216, 432, 297, 129}, {32, 368, 177, 209}}),
-    [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PanelCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(PanelPictures, HaveTheirFixedSizes) {
   const host::Image picture2 = Picture(0);
