@@ -1,27 +1,25 @@
 #include "host/common/surface_model.h"
 
 #include <algorithm>
-#include <map>
 
 namespace host {
 namespace {
 
-// Row order, so a batch reads top to bottom like the surface it changes.
-bool RowOrder(const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+constexpr std::size_t kInitialSlots = 1024;  // a tick of 50 small drops fits without growing
+constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ULL;
 
-// The part of area that lies on a surface of the given size.
-PixelRect ClipTo(PixelRect area, int width, int height) {
-  const int x0 = std::max(area.x, 0);
-  const int y0 = std::max(area.y, 0);
-  const int x1 = std::min(area.x + area.width, width);
-  const int y1 = std::min(area.y + area.height, height);
-  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-}
+// Row order as one comparison of a packed key, cheap enough to run every tick.
+constexpr auto kRowOrder = [](const PixelPoint& a, const PixelPoint& b) {
+  const auto key = [](const PixelPoint& p) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32U) | static_cast<std::uint32_t>(p.x);
+  };
+  return key(a) < key(b);
+};
 
 }  // namespace
 
 SurfaceModel::SurfaceModel(int width, int height, Colour background)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), background_(background) {}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), background_(background), slots_(kInitialSlots) {}
 
 SurfaceModel::Key SurfaceModel::KeyOf(int x, int y) {
   return (static_cast<Key>(static_cast<std::uint32_t>(y)) << 32U) | static_cast<std::uint32_t>(x);
@@ -31,43 +29,94 @@ PixelPoint SurfaceModel::PointOf(Key key) {
   return {static_cast<int>(key & 0xFFFFFFFFU), static_cast<int>(key >> 32U)};
 }
 
-Colour SurfaceModel::Shown(Key key) const {
-  const auto found = shown_.find(key);
-  return found == shown_.end() ? background_ : found->second;
+std::size_t SurfaceModel::Home(Key key) const {
+  return static_cast<std::size_t>((key * kHashMultiplier) >> 32U) & (slots_.size() - 1);
 }
 
-void SurfaceModel::Show(Key key, Colour colour) {
-  if (colour == background_) {
-    shown_.erase(key);
-  } else {
-    shown_[key] = colour;
+const SurfaceModel::Slot* SurfaceModel::Find(Key key) const {
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return &slots_[i];
+    if (slots_[i].key == kFree) return nullptr;
+  }
+}
+
+SurfaceModel::Slot& SurfaceModel::FindOrAdd(Key key) {
+  if (2 * (used_ + 1) > slots_.size()) Grow();
+  std::size_t i = Home(key);
+  while (slots_[i].key != key && slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
+  if (slots_[i].key == kFree) {
+    slots_[i] = {key, background_, background_, false};
+    ++used_;
+  }
+  return slots_[i];
+}
+
+// Linear probing without tombstones: the slots after the hole that could live in
+// it move back, so every search still stops at the first free slot.
+void SurfaceModel::Remove(Key key) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = Home(key);
+  while (slots_[hole].key != key) {
+    if (slots_[hole].key == kFree) return;
+    hole = (hole + 1) & mask;
+  }
+  for (std::size_t next = (hole + 1) & mask; slots_[next].key != kFree; next = (next + 1) & mask) {
+    const std::size_t home = Home(slots_[next].key);
+    const bool stays = hole < next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (stays) continue;
+    slots_[hole] = slots_[next];
+    hole = next;
+  }
+  slots_[hole] = Slot{};
+  --used_;
+}
+
+void SurfaceModel::Grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.key != kFree) FindOrAdd(slot.key) = slot;
+  }
+}
+
+void SurfaceModel::DropIdle(const std::vector<Key>& keys) {
+  for (const Key key : keys) {
+    const Slot* slot = Find(key);
+    if (slot != nullptr && !slot->touched && slot->shown == background_) Remove(key);
   }
 }
 
 void SurfaceModel::Set(int x, int y, Colour colour) {
-  if (Inside(x, y)) pending_[KeyOf(x, y)] = colour;
+  if (!Inside(x, y)) return;
+  const Key key = KeyOf(x, y);
+  Slot& slot = FindOrAdd(key);
+  if (!slot.touched) touched_.push_back(key);
+  slot.touched = true;
+  slot.written = colour;
 }
 
 Colour SurfaceModel::At(int x, int y) const {
-  const Key key = KeyOf(x, y);
-  const auto found = pending_.find(key);
-  return found != pending_.end() ? found->second : Shown(key);
+  const Slot* slot = Find(KeyOf(x, y));
+  if (slot == nullptr) return background_;
+  return slot->touched ? slot->written : slot->shown;
 }
 
 std::vector<ColourChange> SurfaceModel::TakeChanges() {
-  std::map<Colour, std::vector<PixelPoint>> by_colour;
-  for (const auto& [key, colour] : pending_) {
-    if (colour == Shown(key)) continue;
-    by_colour[colour].push_back(PointOf(key));
-    Show(key, colour);
-  }
-  pending_.clear();
   std::vector<ColourChange> changes;
-  changes.reserve(by_colour.size());
-  for (auto& [colour, points] : by_colour) {
-    std::sort(points.begin(), points.end(), RowOrder);
-    changes.push_back({colour, std::move(points)});
+  for (const Key key : touched_) {
+    Slot& slot = *const_cast<Slot*>(Find(key));
+    slot.touched = false;
+    if (slot.written == slot.shown) continue;
+    slot.shown = slot.written;
+    auto batch = std::find_if(changes.begin(), changes.end(), [&](const ColourChange& c) { return c.colour == slot.shown; });
+    if (batch == changes.end()) batch = changes.insert(changes.end(), {slot.shown, {}});
+    batch->points.push_back(PointOf(key));
   }
+  DropIdle(touched_);
+  touched_.clear();
+  for (ColourChange& change : changes) std::sort(change.points.begin(), change.points.end(), kRowOrder);
+  std::sort(changes.begin(), changes.end(), [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
   return changes;
 }
 
@@ -76,28 +125,38 @@ void SurfaceModel::Fill(PixelRect area, Colour colour) {
     Forget(area);
     return;
   }
-  const PixelRect on = ClipTo(area, width_, height_);
-  for (int y = on.y; y < on.y + on.height; ++y) {
-    for (int x = on.x; x < on.x + on.width; ++x) shown_[KeyOf(x, y)] = colour;
+  const int x0 = std::max(area.x, 0);
+  const int y0 = std::max(area.y, 0);
+  const int x1 = std::min(area.x + area.width, width_);
+  const int y1 = std::min(area.y + area.height, height_);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) FindOrAdd(KeyOf(x, y)).shown = colour;
   }
 }
 
 void SurfaceModel::Forget(PixelRect area) {
-  std::erase_if(shown_, [&](const auto& entry) {
-    const PixelPoint p = PointOf(entry.first);
-    return area.Contains(p.x, p.y);
-  });
+  scratch_.clear();
+  for (Slot& slot : slots_) {
+    if (slot.key == kFree) continue;
+    const PixelPoint p = PointOf(slot.key);
+    if (!area.Contains(p.x, p.y)) continue;
+    slot.shown = background_;
+    scratch_.push_back(slot.key);
+  }
+  DropIdle(scratch_);
 }
 
 void SurfaceModel::Resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  const auto outside = [&](const auto& entry) {
-    const PixelPoint p = PointOf(entry.first);
-    return !Inside(p.x, p.y);
-  };
-  std::erase_if(shown_, outside);
-  std::erase_if(pending_, outside);
+  scratch_.clear();
+  for (const Slot& slot : slots_) {
+    if (slot.key == kFree) continue;
+    const PixelPoint p = PointOf(slot.key);
+    if (!Inside(p.x, p.y)) scratch_.push_back(slot.key);
+  }
+  for (const Key key : scratch_) Remove(key);
+  std::erase_if(touched_, [&](Key key) { return Find(key) == nullptr; });
 }
 
 }  // namespace host

@@ -7,11 +7,13 @@
 // by colour so that one drawing request per colour carries all of it.
 //
 // The window is mostly background, so the model holds only the pixels that differ
-// from it: its memory follows what is drawn, not the size of the screen.
+// from it, and those a routine is writing: its memory follows what is drawn, not
+// the size of the screen. It runs on every tick, so it keeps them in one flat
+// open-addressed table that it reuses, not in a node-based map that would
+// allocate for every pixel a drop touches.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "host/common/raster.h"
@@ -64,21 +66,39 @@ class SurfaceModel {
 
   // How many pixels the model holds as differing from the background (shown or
   // pending): its memory is proportional to this, never to the surface.
-  [[nodiscard]] std::size_t held() const { return shown_.size() + pending_.size(); }
+  [[nodiscard]] std::size_t held() const { return used_; }
 
  private:
-  using Key = std::uint64_t;
+  using Key = std::uint64_t;  // row, then column
+  static constexpr Key kFree = ~Key{0};  // no pixel has this key
+
+  // What the model knows of one pixel. A slot is kept while the pixel differs
+  // from the background or a routine has written it since the last TakeChanges.
+  struct Slot {
+    Key key = kFree;
+    Colour shown = 0;    // what the surface shows now
+    Colour written = 0;  // the routine's last write, if touched
+    bool touched = false;
+  };
+
   static Key KeyOf(int x, int y);
   static PixelPoint PointOf(Key key);
-  [[nodiscard]] Colour Shown(Key key) const;
-  void Show(Key key, Colour colour);
   [[nodiscard]] bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  [[nodiscard]] std::size_t Home(Key key) const;
+  [[nodiscard]] const Slot* Find(Key key) const;
+  Slot& FindOrAdd(Key key);
+  void Remove(Key key);
+  void Grow();
+  // Removes every slot that no longer carries anything.
+  void DropIdle(const std::vector<Key>& keys);
 
   int width_;
   int height_;
   Colour background_;
-  std::unordered_map<Key, Colour> shown_;    // shown and not background
-  std::unordered_map<Key, Colour> pending_;  // written since the last TakeChanges
+  std::vector<Slot> slots_;      // a power of two in size, at most half used
+  std::size_t used_ = 0;
+  std::vector<Key> touched_;     // keys written since the last TakeChanges, once each
+  std::vector<Key> scratch_;
 };
 
 }  // namespace host
