@@ -1,0 +1,79 @@
+#include "host/x11/resources.h"
+#include "host/x11/xlib.h"
+
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/common/panels.h"
+
+namespace host::x11 {
+namespace {
+
+struct DatabaseCloser {
+  void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+};
+
+// Xft's own lookup: name Xft.dpi, class Xft.Dpi, so "*dpi" and the like match too.
+std::optional<std::string> XftDpiValue(const char* resources) {
+  XrmInitialize();
+  const std::unique_ptr<_XrmHashBucketRec, DatabaseCloser> database(XrmGetStringDatabase(resources));
+  if (!database) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  if (XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) == False || value.addr == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
+}
+
+// The value read whole as a positive number; anything else is no setting.
+std::optional<double> PositiveNumber(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(number) || number <= 0.0) return std::nullopt;
+  return number;
+}
+
+// A channel of 8 bits spread over the bits of a mask.
+unsigned long Channel(unsigned value, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
+                                         : static_cast<unsigned long>(value) >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+}  // namespace
+
+std::optional<double> DpiFromResources(const char* resources) {
+  if (resources == nullptr) return std::nullopt;
+  const std::optional<std::string> value = XftDpiValue(resources);
+  return value ? PositiveNumber(*value) : std::nullopt;
+}
+
+double TwipsPerPixelFromResources(const char* resources) {
+  return TwipsPerPixelForDpi(DpiFromResources(resources).value_or(kDefaultDpi));
+}
+
+Colour ResolveColour(Colour colour) {
+  constexpr Colour kMenuText = 0x000000;
+  constexpr Colour kOther = 0x000000;
+  if (!IsSystemColour(colour)) return colour;
+  return SystemColourIndex(colour) == kSystemColourMenuText ? kMenuText : kOther;
+}
+
+unsigned long ToPixel(Colour colour, const PixelFormat& format) {
+  const unsigned red = colour & 0xFFU;
+  const unsigned green = (colour >> 8U) & 0xFFU;
+  const unsigned blue = (colour >> 16U) & 0xFFU;
+  return Channel(red, format.red_mask) | Channel(green, format.green_mask) | Channel(blue, format.blue_mask);
+}
+
+}  // namespace host::x11
