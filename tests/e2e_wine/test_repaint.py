@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""A repaint asked for from outside: the program serves it, and afterwards the
+surface is BackColor with only the drops drawn since, and the pictures are whole.
+No image of the surface is kept, so nothing drawn before the repaint survives it.
+
+    test_repaint.py --exe rosefall.exe --prefix PREFIX --wine WINE --assets DIR --helper repaint.exe
+"""
+
+import subprocess
+import time
+
+import harness
+import test_window
+from harness import check
+
+SETTLE = 2.0
+REPAINTS = 3
+
+
+def test():
+    args = harness.options([("--helper", "repaint.exe"), ("--dpi", "the prefix's dpi")])
+    args.dpi = args.dpi or "96"
+    with harness.Screen() as screen, harness.Program(screen, args) as program:
+        time.sleep(SETTLE)
+        env = screen.env(WINEPREFIX=args.prefix, WINEDEBUG="-all")
+        for _ in range(REPAINTS):
+            served = subprocess.run([args.wine, args.helper], env=env, capture_output=True, text=True, timeout=30)
+            check(served.returncode == 0, "repaint not served: %s" % served.stdout.strip())
+        shot = screen.shot()
+        screen.save(shot, "repainted")
+        test_window.panels(shot, args)
+        test_window.surface(shot, list(test_window.PLACES[args.dpi].values()))
+        check(program.running(), "the program ended on a repaint")
+
+
+if __name__ == "__main__":
+    harness.main(test)
