@@ -4,7 +4,7 @@
 set -uo pipefail
 build=$1 version=$2
 . "$(dirname "$0")/common.sh"
-require_tools cpack unzip
+require_tools cpack unzip file
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -17,7 +17,9 @@ listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 expected=$(printf '%s\n' "$top/README.txt" "$top/bin/rosefall.exe" | sort)
 [ "$listing" = "$expected" ] || fail "the ZIP holds:
 $listing"
-unzip -p "$zip" "$top/README.txt" | grep -q "rosefall $version" || fail "the readme does not state $version"
-unzip -p "$zip" "$top/bin/rosefall.exe" | head -c 2 | grep -q MZ || fail "rosefall.exe is no Windows program"
+unzip -q "$zip" -d "$out/unpacked"
+grep -q "rosefall $version" "$out/unpacked/$top/README.txt" || fail "the readme does not state $version"
+file "$out/unpacked/$top/bin/rosefall.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
+  fail "rosefall.exe is $(file -b "$out/unpacked/$top/bin/rosefall.exe")"
 
 finish "Windows ZIP"
