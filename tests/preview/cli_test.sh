@@ -3,7 +3,7 @@
 # naming the argument at fault, and no file left behind when it cannot write.
 # Usage: cli_test.sh PATH/TO/rosefall-preview
 set -uo pipefail
-recorder=$1
+recorder=$(realpath "$1")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 failures=0
@@ -87,6 +87,15 @@ status=$?
 [ -s "$work/.stderr" ] && fail "a good recording wrote to stderr: $(cat "$work/.stderr")"
 [ "$(stat -c %a "$work/ok.gif" 2>/dev/null)" = 644 ] || fail "ok.gif has mode $(stat -c %a "$work/ok.gif" 2>&1)"
 [ "$(ls -A "$work" | grep -v -e '^ok.gif$' -e '^.stderr$')" = "" ] || fail "a good recording left $(ls -A "$work")"
+
+# On a terminal, a line counts the frames while they encode; script(1) gives the
+# recorder one.
+if command -v script >/dev/null; then
+  shown=$(cd "$work" && script -qec "'$recorder' tty.gif --size 64x48 --seconds 0.25 --seed 3" /dev/null)
+  [[ $shown == *"encoding frame 8 of 8"* ]] || fail "no progress line on a terminal: $shown"
+else
+  fail "script(1) is missing: run scripts/setup"
+fi
 
 [ "$failures" -eq 0 ] && echo "all command-line cases pass"
 exit $((failures > 0))
