@@ -38,25 +38,24 @@ std::unique_ptr<ColorMapObject, MapDeleter> ColourTable(const Palette& palette) 
 
 }  // namespace
 
+void GifWriter::Closer::operator()(GifFileType* gif) const {
+  int ignored = 0;
+  EGifCloseFile(gif, &ignored);
+}
+
 GifWriter::GifWriter(int descriptor, std::string name, int width, int height, const Palette& palette)
     : name_(std::move(name)) {
   int code = 0;
-  gif_ = EGifOpenFileHandle(descriptor, &code);
-  if (gif_ == nullptr) {
+  gif_.reset(EGifOpenFileHandle(descriptor, &code));
+  if (!gif_) {
     close(descriptor);
     throw GifFailure(name_, code);
   }
   const auto table = ColourTable(palette);
   if (!table) throw GifFailure(name_, E_GIF_ERR_NOT_ENOUGH_MEM);
-  EGifSetGifVersion(gif_, true);  // the delays and the loop need GIF89a
-  Check(EGifPutScreenDesc(gif_, width, height, table->BitsPerPixel, 0, table.get()));
+  EGifSetGifVersion(gif_.get(), true);  // the delays and the loop need GIF89a
+  Check(EGifPutScreenDesc(gif_.get(), width, height, table->BitsPerPixel, 0, table.get()));
   PutLoopForever();
-}
-
-GifWriter::~GifWriter() {
-  if (gif_ == nullptr) return;
-  int ignored = 0;
-  EGifCloseFile(gif_, &ignored);
 }
 
 void GifWriter::Check(int status) {
@@ -65,10 +64,10 @@ void GifWriter::Check(int status) {
 }
 
 void GifWriter::PutLoopForever() {
-  Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-  Check(EGifPutExtensionBlock(gif_, sizeof kLoopApplication - 1, kLoopApplication));
-  Check(EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever));
-  Check(EGifPutExtensionTrailer(gif_));
+  Check(EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE));
+  Check(EGifPutExtensionBlock(gif_.get(), sizeof kLoopApplication - 1, kLoopApplication));
+  Check(EGifPutExtensionBlock(gif_.get(), sizeof kLoopForever, kLoopForever));
+  Check(EGifPutExtensionTrailer(gif_.get()));
 }
 
 void GifWriter::AddFrame(host::PixelRect area, std::span<std::uint8_t> pixels, int delay_cs, int unchanged) {
@@ -79,16 +78,15 @@ void GifWriter::AddFrame(host::PixelRect area, std::span<std::uint8_t> pixels, i
   control.TransparentColor = unchanged < 0 ? NO_TRANSPARENT_COLOR : unchanged;
   GifByteType extension[4];
   const auto size = static_cast<int>(EGifGCBToExtension(&control, extension));
-  Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, size, extension));
-  Check(EGifPutImageDesc(gif_, area.x, area.y, area.width, area.height, false, nullptr));
-  Check(EGifPutLine(gif_, pixels.data(), static_cast<int>(pixels.size())));
+  Check(EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, size, extension));
+  Check(EGifPutImageDesc(gif_.get(), area.x, area.y, area.width, area.height, false, nullptr));
+  Check(EGifPutLine(gif_.get(), pixels.data(), static_cast<int>(pixels.size())));
 }
 
 void GifWriter::Finish() {
   int code = 0;
-  GifFileType* gif = gif_;
-  gif_ = nullptr;  // closed whatever the outcome
-  if (EGifCloseFile(gif, &code) == GIF_ERROR) throw GifFailure(name_, code);
+  // EGifCloseFile frees the file whatever the outcome.
+  if (EGifCloseFile(gif_.release(), &code) == GIF_ERROR) throw GifFailure(name_, code);
 }
 
 }  // namespace preview

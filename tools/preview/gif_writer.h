@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -18,9 +19,6 @@ class GifWriter {
  public:
   // Takes over the open file; throws Failure, naming `name`, on any error.
   GifWriter(int descriptor, std::string name, int width, int height, const Palette& palette);
-  GifWriter(const GifWriter&) = delete;
-  GifWriter& operator=(const GifWriter&) = delete;
-  ~GifWriter();
 
   // One frame: the pixels of `area`, row by row, shown for `delay_cs` centiseconds.
   // Pixels equal to `unchanged` (if not negative) keep what the frame before showed.
@@ -31,11 +29,16 @@ class GifWriter {
   void Finish();
 
  private:
+  // Closes a file not finished, whatever stopped it, even part way through construction.
+  struct Closer {
+    void operator()(GifFileType* gif) const;
+  };
+
   void Check(int status);
   void PutLoopForever();
 
-  GifFileType* gif_ = nullptr;
   std::string name_;
+  std::unique_ptr<GifFileType, Closer> gif_;
 };
 
 }  // namespace preview
