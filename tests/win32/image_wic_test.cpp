@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ struct Good {
   std::vector<Colour> pixels;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const Good& c, std::ostream* os) { *os << c.name; }
+
 class DecodeGif : public testing::TestWithParam<Good> {};
 
 TEST_P(DecodeGif, GivesTheFirstFrameOnItsScreen) {
@@ -140,6 +144,9 @@ struct Bad {
   std::string name;
   Bytes file;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const Bad& c, std::ostream* os) { *os << c.name; }
 
 class RefuseGif : public testing::TestWithParam<Bad> {};
 
