@@ -8,6 +8,7 @@
 
 #include "gif_reader.h"
 #include "tools/preview/frame_timing.h"
+#include "tools/preview/options.h"
 #include "tools/preview/recorder.h"
 
 namespace preview {
@@ -97,6 +98,39 @@ TEST_F(RecordedFile, PlaysBackAsTheSceneItself) {
   for (std::size_t i = 0; i < scene.size(); ++i) EXPECT_TRUE(gif().screens[i] == scene[i]) << "frame " << i;
   // The rain moved: the recording is not one still picture.
   EXPECT_NE(scene.front(), scene.back());
+}
+
+// From the command line to the file: the length asked for is what plays.
+TEST(Recording, PlaysForTheSecondsAskedForAtTheSizeAndDpiAskedFor) {
+  const TempDir dir;
+  const struct {
+    std::vector<std::string_view> args;
+    int width, height, frames;
+    double twips_per_pixel;
+  } cases[] = {
+      {{"a.gif", "--size", "320x200", "--seconds", "0.5", "--seed", "1"}, 320, 200, 16, 15.0},
+      {{"a.gif", "--size", "64x48", "--seconds", "2", "--dpi", "120"}, 64, 48, 64, 12.0},
+  };
+  for (const auto& c : cases) {
+    const Recording recording = RecordingFor(std::get<Options>(ParseOptions(c.args)), 99);
+    EXPECT_EQ(recording.twips_per_pixel, c.twips_per_pixel);
+    const testing::DecodedGif gif = testing::ReadGif(Record(dir, recording, "a.gif"));
+    EXPECT_EQ(gif.width, c.width);
+    EXPECT_EQ(gif.height, c.height);
+    ASSERT_EQ(static_cast<int>(gif.frames.size()), c.frames);
+    int total_cs = 0;
+    for (const testing::DecodedFrame& frame : gif.frames) total_cs += frame.delay_cs;
+    const double asked_cs = std::stod(std::string(c.args[4])) * 100.0;
+    EXPECT_LE(std::abs(total_cs - asked_cs), 0.02 * asked_cs) << total_cs << " cs";
+  }
+}
+
+TEST(Recording, TakesTheSeedGivenElseTheClocks) {
+  const auto seed = [](std::vector<std::string_view> args) {
+    return RecordingFor(std::get<Options>(ParseOptions(args)), 99).seed;
+  };
+  EXPECT_EQ(seed({"a.gif", "--seed", "5"}), 5U);
+  EXPECT_EQ(seed({"a.gif"}), 99U);
 }
 
 TEST(Recording, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/panels.h"
 #include "host/random.h"
 #include "tools/preview/failure.h"
-#include "tools/preview/frame_timing.h"
 #include "tools/preview/options.h"
 #include "tools/preview/recorder.h"
 
@@ -43,18 +41,10 @@ class ProgressLine {
   bool started_ = false;
 };
 
-preview::Recording RecordingFor(const preview::Options& options) {
-  return {.width = options.width,
-          .height = options.height,
-          .twips_per_pixel = host::TwipsPerPixelForDpi(options.dpi),
-          .frames = preview::FrameCount(options.seconds),
-          .seed = options.seed.value_or(host::ClockRandom::ClockSeed())};
-}
-
 int Record(const preview::Options& options) {
   try {
     ProgressLine progress;
-    preview::RecordGif(RecordingFor(options), options.out, [&](int done, int frames) { progress(done, frames); });
+    preview::RecordGif(preview::RecordingFor(options, host::ClockRandom::ClockSeed()), options.out, [&](int done, int frames) { progress(done, frames); });
   } catch (const preview::Failure& failure) {
     std::fprintf(stderr, "%s: %s\n", kName, failure.what());
     return kExitFailure;

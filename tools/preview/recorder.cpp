@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/common/panels.h"
 #include "host/offscreen/offscreen.h"
 #include "host/random.h"
 #include "scene/description.h"
@@ -65,6 +66,14 @@ class FrameEncoder {
 };
 
 }  // namespace
+
+Recording RecordingFor(const Options& options, std::uint64_t clock_seed) {
+  return {.width = options.width,
+          .height = options.height,
+          .twips_per_pixel = host::TwipsPerPixelForDpi(options.dpi),
+          .frames = FrameCount(options.seconds),
+          .seed = options.seed.value_or(clock_seed)};
+}
 
 void PlayScene(const Recording& recording, const FrameSink& sink) {
   const std::uint64_t seed = recording.seed;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "tools/preview/options.h"
 
 namespace preview {
 
@@ -19,6 +20,9 @@ struct Recording {
   int frames = 1;
   std::uint64_t seed = 0;  // the rain's, so the same recording gives the same bytes
 };
+
+// What the options ask for; the clock's seed serves when they give none.
+Recording RecordingFor(const Options& options, std::uint64_t clock_seed);
 
 using FrameSink = std::function<void(std::span<const host::Colour> pixels)>;
 using Progress = std::function<void(int frames_done, int frames)>;
