@@ -10,6 +10,11 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# setpriv and script come with util-linux, which scripts/setup installs.
+for tool in setpriv script; do
+  command -v "$tool" >/dev/null || { echo "FAIL: missing $tool: run scripts/setup"; exit 1; }
+done
+
 # run ARGS...: runs the recorder in $work, setting status, out and err.
 run() {
   (cd "$work" && "$recorder" "$@" >"$work/.stdout" 2>"$work/.stderr")
@@ -90,12 +95,8 @@ status=$?
 
 # On a terminal, a line counts the frames while they encode; script(1) gives the
 # recorder one.
-if command -v script >/dev/null; then
-  shown=$(cd "$work" && script -qec "'$recorder' tty.gif --size 64x48 --seconds 0.25 --seed 3" /dev/null)
-  [[ $shown == *"encoding frame 8 of 8"* ]] || fail "no progress line on a terminal: $shown"
-else
-  fail "script(1) is missing: run scripts/setup"
-fi
+shown=$(cd "$work" && script -qec "'$recorder' tty.gif --size 64x48 --seconds 0.25 --seed 3" /dev/null)
+[[ $shown == *"encoding frame 8 of 8"* ]] || fail "no progress line on a terminal: $shown"
 
 [ "$failures" -eq 0 ] && echo "all command-line cases pass"
 exit $((failures > 0))
