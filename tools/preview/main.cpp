@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,15 @@ class ProgressLine {
 };
 
 int Record(const preview::Options& options) {
+  const preview::Recording recording = preview::RecordingFor(options, host::ClockRandom::ClockSeed());
   try {
     ProgressLine progress;
-    preview::RecordGif(preview::RecordingFor(options, host::ClockRandom::ClockSeed()), options.out, [&](int done, int frames) { progress(done, frames); });
+    preview::RecordGif(recording, options.out, [&](int done, int frames) { progress(done, frames); });
   } catch (const preview::Failure& failure) {
     std::fprintf(stderr, "%s: %s\n", kName, failure.what());
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: not enough memory for a %dx%d recording\n", kName, options.width, options.height);
     return kExitFailure;
   }
   return 0;
@@ -58,7 +63,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const preview::ParseResult parsed = preview::ParseOptions(args);
   if (std::holds_alternative<preview::HelpWanted>(parsed)) {
-    std::fputs(preview::Usage().data(), stdout);
+    const std::string_view usage = preview::Usage();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
   if (const auto* error = std::get_if<preview::UsageError>(&parsed)) {
