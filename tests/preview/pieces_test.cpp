@@ -60,7 +60,9 @@ TEST(PaletteTest, RefusesTheColourThatLeavesNoRoomForTheUnchangedMark) {
   EXPECT_FALSE(palette.AddAll(std::vector<host::Colour>{0x123456}));
 }
 
-IndexedFrame Frame(int width, int height, std::vector<std::uint8_t> pixels) { return {width, height, std::move(pixels)}; }
+IndexedFrame Frame(int width, int height, std::vector<std::uint8_t> pixels) {
+  return {width, height, std::move(pixels)};
+}
 
 TEST(FrameDiff, FindsTheSmallestRectangleAroundTheChanges) {
   const IndexedFrame before = Frame(4, 3, std::vector<std::uint8_t>(12, 0));

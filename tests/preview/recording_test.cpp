@@ -93,7 +93,8 @@ TEST_F(RecordedFile, DelaysAreBrowserSafeAndAddUpToTheRecordedTime) {
 // Played back, every frame is exactly the screen the scene showed at that moment.
 TEST_F(RecordedFile, PlaysBackAsTheSceneItself) {
   std::vector<std::vector<host::Colour>> scene;
-  PlayScene(kRecording, [&](std::span<const host::Colour> pixels) { scene.emplace_back(pixels.begin(), pixels.end()); });
+  PlayScene(kRecording,
+            [&](std::span<const host::Colour> pixels) { scene.emplace_back(pixels.begin(), pixels.end()); });
   ASSERT_EQ(gif().screens.size(), scene.size());
   for (std::size_t i = 0; i < scene.size(); ++i) EXPECT_TRUE(gif().screens[i] == scene[i]) << "frame " << i;
   // The rain moved: the recording is not one still picture.
