@@ -44,7 +44,8 @@ struct State;
 
 class OffscreenHost {
  public:
-  // The generator defaults to the clock-seeded one the program runs on.
+  // The generator defaults to the clock-seeded one the program runs on. The host
+  // keeps its own copy of the project.
   OffscreenHost(const Project& project, Config config, std::unique_ptr<Random> random = nullptr);
   OffscreenHost(const OffscreenHost&) = delete;
   OffscreenHost& operator=(const OffscreenHost&) = delete;

@@ -69,7 +69,7 @@ struct State {
   void Stop(const Delivery& delivery);
   void Deliver(Event event);
 
-  const Project& project;
+  Project project;  // a copy: it is two pointers, and a caller may pass a temporary
   Config config;
   OffscreenWindow window;
   RecordingRandom random;

@@ -236,3 +236,15 @@ TEST(Form1Description, PanelsAreCreatedDedicationFirstAtTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OffscreenHost, KeepsItsOwnCopyOfTheProject) {
+  host::offscreen::OffscreenHost screen(scene::RosefallProject(), {.width = 640, .height = 480});
+  screen.Start();
+  screen.RunTicks(3);
+  EXPECT_TRUE(screen.running());
+  EXPECT_EQ(screen.ticks(), 3);
+}
+
+}  // namespace
