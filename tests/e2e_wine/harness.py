@@ -163,11 +163,13 @@ def surface_pixels(shot, panels):
 
 
 class Program:
-    """rosefall.exe running under Wine on a Screen."""
+    """rosefall.exe (or another program) under Wine on a Screen, once its window titled
+    title is on the screen."""
 
-    def __init__(self, screen, args):
+    def __init__(self, screen, args, title="Form1"):
         self.screen = screen
         self.args = args
+        self.title = title
         self.process = None
         self.window = None
 
@@ -187,7 +189,7 @@ class Program:
 
     def find_window(self):
         check(self.process.poll() is None, "the program ended at start with status %s" % self.process.poll())
-        for wid in self.screen.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"]).split():
+        for wid in self.screen.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % self.title]).split():
             if "IsViewable" in self.screen.run(["xwininfo", "-id", wid]):
                 return wid
         return None

@@ -3,7 +3,7 @@
 surface is BackColor with only the drops drawn since, and the pictures are whole.
 No image of the surface is kept, so nothing drawn before the repaint survives it.
 
-    test_repaint.py --exe rosefall.exe --prefix PREFIX --wine WINE --assets DIR --helper repaint.exe
+    test_repaint.py --exe rosefall.exe --prefix PREFIX --wine WINE --assets DIR --helper poke.exe
 """
 
 import subprocess
@@ -18,13 +18,13 @@ REPAINTS = 3
 
 
 def test():
-    args = harness.options([("--helper", "repaint.exe"), ("--dpi", "the prefix's dpi")])
+    args = harness.options([("--helper", "poke.exe"), ("--dpi", "the prefix's dpi")])
     args.dpi = args.dpi or "96"
     with harness.Screen() as screen, harness.Program(screen, args) as program:
         time.sleep(SETTLE)
         env = screen.env(WINEPREFIX=args.prefix, WINEDEBUG="-all")
         for _ in range(REPAINTS):
-            served = subprocess.run([args.wine, args.helper], env=env, capture_output=True, text=True, timeout=30)
+            served = subprocess.run([args.wine, args.helper, "repaint"], env=env, capture_output=True, text=True, timeout=30)
             check(served.returncode == 0, "repaint not served: %s" % served.stdout.strip())
         shot = screen.shot()
         screen.save(shot, "repainted")
