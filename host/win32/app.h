@@ -61,6 +61,7 @@ class App {
 
   LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT PanelMessage(Panel& panel, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static void PaintPanel(const Panel& panel, HWND hwnd, HDC dc);
 
   // For FormWindow.
   [[nodiscard]] HWND form() const { return form_; }
@@ -87,6 +88,7 @@ class App {
   void OnActivate(WPARAM wparam, LPARAM lparam);
   void OnPaint(HWND hwnd);
   void OnSize(LPARAM lparam);
+  void OnDpiChanged(UINT dpi);
   void PaintChanges();
 
   const Project& project_;

@@ -1,6 +1,7 @@
 // What the program's window and its panels do with their messages.
 #include <windowsx.h>
 
+#include "host/common/panels.h"
 #include "host/win32/app.h"
 
 namespace host::win32 {
@@ -57,6 +58,9 @@ LRESULT App::FormMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_DISPLAYCHANGE:
       PlaceOnPrimaryMonitor();
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wparam));
+      return 0;
     default:
       break;
   }
@@ -99,6 +103,22 @@ void App::OnPaint(HWND hwnd) {
   EndPaint(hwnd, &paint);
 }
 
+// The scaling of the screen changed: twips measure something else in pixels now,
+// so the panels move to their new places, and the window keeps covering the
+// primary monitor rather than taking the rectangle Windows suggests.
+void App::OnDpiChanged(UINT dpi) {
+  twips_per_pixel_ = TwipsPerPixelForDpi(dpi);
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    Panel& panel = panels_[i];
+    panel.place = ToPixels(panel.settings->place, twips_per_pixel_);
+    cutouts_[i] = panel.place;
+    SetWindowPos(panel.hwnd, nullptr, panel.place.x, panel.place.y, panel.place.width, panel.place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  PlaceOnPrimaryMonitor();
+  InvalidateRect(form_, nullptr, TRUE);
+}
+
 // A new size repaints everything (CS_HREDRAW | CS_VREDRAW).
 void App::OnSize(LPARAM lparam) { surface_->Resize(LOWORD(lparam), HIWORD(lparam)); }
 
@@ -109,31 +129,33 @@ LRESULT App::PanelMessage(Panel& panel, HWND hwnd, UINT message, WPARAM wparam, 
   if (IsButtonMessage(message)) return 0;
   if (message == WM_ERASEBKGND) return 1;  // WM_PAINT covers every pixel
   if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wparam, lparam);
-
   PAINTSTRUCT paint{};
-  const HDC dc = BeginPaint(hwnd, &paint);
+  PaintPanel(panel, hwnd, BeginPaint(hwnd, &paint));
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+// The picture 1:1 from the top-left corner, cut at the panel's edges by the DC;
+// BackColor only where the picture does not reach, so nothing flickers under it.
+void App::PaintPanel(const Panel& panel, HWND hwnd, HDC dc) {
   RECT client{};
   GetClientRect(hwnd, &client);
-  // BackColor only where the picture does not reach, so nothing flickers under it.
   const HBRUSH back = CreateSolidBrush(ToColorRef(panel.settings->back_color));
   const int saved = SaveDC(dc);
   ExcludeClipRect(dc, 0, 0, panel.picture.width, panel.picture.height);
   FillRect(dc, &client, back);
   RestoreDC(dc, saved);
   DeleteObject(back);
-  if (!panel.bits.empty()) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = panel.picture.width;
-    info.bmiHeader.biHeight = -panel.picture.height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(panel.picture.width), static_cast<DWORD>(panel.picture.height), 0,
-                      0, 0, static_cast<UINT>(panel.picture.height), panel.bits.data(), &info, DIB_RGB_COLORS);
-  }
-  EndPaint(hwnd, &paint);
-  return 0;
+  if (panel.bits.empty()) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = panel.picture.width;
+  info.bmiHeader.biHeight = -panel.picture.height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(panel.picture.width), static_cast<DWORD>(panel.picture.height), 0, 0,
+                    0, static_cast<UINT>(panel.picture.height), panel.bits.data(), &info, DIB_RGB_COLORS);
 }
 
 }  // namespace host::win32

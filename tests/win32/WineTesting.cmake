@@ -13,10 +13,16 @@ foreach(lib gtest gtest_main gmock gmock_main)
   endif()
 endforeach()
 
-# The prefix is made afresh by each configure and initialised by the first test
-# program that runs (see run-wine.sh), which test discovery does before any test.
+# The prefix is made afresh for each test run: ctest reads the script below before
+# it lists any test, and the first test program that runs then initialises the
+# prefix (see run-wine.sh); test discovery does that before any test runs.
 set(ROSEFALL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-file(REMOVE_RECURSE ${ROSEFALL_WINEPREFIX})
+find_program(ROSEFALL_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(WRITE ${CMAKE_BINARY_DIR}/fresh-wineprefix.cmake
+  "execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ROSEFALL_WINEPREFIX} ${ROSEFALL_WINESERVER} -k\n"
+  "  OUTPUT_QUIET ERROR_QUIET)\n"
+  "file(REMOVE_RECURSE ${ROSEFALL_WINEPREFIX})\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/fresh-wineprefix.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/run-wine.sh.in ${CMAKE_BINARY_DIR}/run-wine.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/run-wine.sh)
