@@ -101,6 +101,10 @@ bool App::RegisterClasses() {
   back_brush_ = CreateSolidBrush(ToColorRef(description().form.back_color));
   const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
   const HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+  // The 16x16 image for captions and Alt+Tab's small list, not the large one shrunk.
+  const auto small_icon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_DEFAULTCOLOR));
 
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
@@ -108,7 +112,7 @@ bool App::RegisterClasses() {
   form.lpfnWndProc = FormProc;
   form.hInstance = instance_;
   form.hIcon = icon;
-  form.hIconSm = icon;
+  form.hIconSm = small_icon;
   form.hCursor = arrow;
   form.hbrBackground = back_brush_;
   form.lpszClassName = kFormClass;

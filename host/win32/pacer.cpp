@@ -1,5 +1,7 @@
 #include "host/win32/pacer.h"
 
+#include <timeapi.h>
+
 namespace host::win32 {
 namespace {
 
@@ -8,6 +10,7 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIG
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr Nanos kNanosPerTimerUnit = 100;  // waitable timers count in 100 ns units
 constexpr Nanos kNanosPerMilli = 1'000'000;
+constexpr UINT kFinestSystemTickMs = 1;
 
 }  // namespace
 
@@ -17,10 +20,15 @@ Pacer::Pacer() {
   frequency_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
   high_resolution_ = timer_ != nullptr;
-  if (timer_ == nullptr) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  if (high_resolution_) return;
+  // A normal waitable timer wakes on the system tick, by default as coarse as
+  // the period itself; ask for the finest tick while the program runs.
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  system_tick_raised_ = timeBeginPeriod(kFinestSystemTickMs) == TIMERR_NOERROR;
 }
 
 Pacer::~Pacer() {
+  if (system_tick_raised_) timeEndPeriod(kFinestSystemTickMs);
   if (timer_ != nullptr) CloseHandle(timer_);
 }
 

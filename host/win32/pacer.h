@@ -29,6 +29,7 @@ class Pacer {
  private:
   HANDLE timer_ = nullptr;
   bool high_resolution_ = false;
+  bool system_tick_raised_ = false;  // timeBeginPeriod in force
   LONGLONG frequency_ = 1;
 };
 

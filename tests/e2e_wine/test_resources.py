@@ -21,7 +21,7 @@ ICON_IMAGES = [
 ]
 # DLLs every Windows has; anything else would have to ship beside the program.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll", "advapi32.dll",
-               "msvcrt.dll", "shell32.dll", "windowscodecs.dll"}
+               "msvcrt.dll", "shell32.dll", "windowscodecs.dll", "winmm.dll"}
 
 failures = []
 
