@@ -5,32 +5,33 @@
 namespace host {
 namespace {
 
-constexpr std::size_t kInitialSlots = 1024;  // a tick of 50 small drops fits without growing
+// Fifty small drops hold under 300 pixels at once: they fit without growing, in
+// a table small enough to stay in the cache between ticks.
+constexpr std::size_t kInitialSlots = 512;
 constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ULL;
 
 // Row order as one comparison of a packed key, cheap enough to run every tick.
 constexpr auto kRowOrder = [](const PixelPoint& a, const PixelPoint& b) {
-  const auto key = [](const PixelPoint& p) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32U) | static_cast<std::uint32_t>(p.x);
-  };
+  const auto key = [](const PixelPoint& p) { return (static_cast<std::uint32_t>(p.y) << 16U) | static_cast<std::uint32_t>(p.x); };
   return key(a) < key(b);
 };
 
 }  // namespace
 
 SurfaceModel::SurfaceModel(int width, int height, Colour background)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), background_(background), slots_(kInitialSlots) {}
+    : width_(std::clamp(width, 0, kMaxSide)),
+      height_(std::clamp(height, 0, kMaxSide)),
+      background_(background),
+      slots_(kInitialSlots) {}
 
 SurfaceModel::Key SurfaceModel::KeyOf(int x, int y) {
-  return (static_cast<Key>(static_cast<std::uint32_t>(y)) << 32U) | static_cast<std::uint32_t>(x);
+  return (static_cast<Key>(y) << 16U) | static_cast<Key>(x);
 }
 
-PixelPoint SurfaceModel::PointOf(Key key) {
-  return {static_cast<int>(key & 0xFFFFFFFFU), static_cast<int>(key >> 32U)};
-}
+PixelPoint SurfaceModel::PointOf(Key key) { return {static_cast<int>(key & 0xFFFFU), static_cast<int>(key >> 16U)}; }
 
 std::size_t SurfaceModel::Home(Key key) const {
-  return static_cast<std::size_t>((key * kHashMultiplier) >> 32U) & (slots_.size() - 1);
+  return static_cast<std::size_t>((key * kHashMultiplier) >> 40U) & (slots_.size() - 1);
 }
 
 const SurfaceModel::Slot* SurfaceModel::Find(Key key) const {
@@ -41,11 +42,11 @@ const SurfaceModel::Slot* SurfaceModel::Find(Key key) const {
 }
 
 SurfaceModel::Slot& SurfaceModel::FindOrAdd(Key key) {
-  if (2 * (used_ + 1) > slots_.size()) Grow();
+  if (4 * (used_ + 1) > 3 * slots_.size()) Grow();  // at most three quarters full
   std::size_t i = Home(key);
   while (slots_[i].key != key && slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
   if (slots_[i].key == kFree) {
-    slots_[i] = {key, background_, background_, false};
+    slots_[i] = {key, background_, background_, 0};
     ++used_;
   }
   return slots_[i];
@@ -83,7 +84,7 @@ void SurfaceModel::Grow() {
 void SurfaceModel::DropIdle(const std::vector<Key>& keys) {
   for (const Key key : keys) {
     const Slot* slot = Find(key);
-    if (slot != nullptr && !slot->touched && slot->shown == background_) Remove(key);
+    if (slot != nullptr && slot->touched == 0 && slot->shown == background_) Remove(key);
   }
 }
 
@@ -91,26 +92,29 @@ void SurfaceModel::Set(int x, int y, Colour colour) {
   if (!Inside(x, y)) return;
   const Key key = KeyOf(x, y);
   Slot& slot = FindOrAdd(key);
-  if (!slot.touched) touched_.push_back(key);
-  slot.touched = true;
+  if (slot.touched == 0) touched_.push_back(key);
+  slot.touched = 1;
   slot.written = colour;
 }
 
 Colour SurfaceModel::At(int x, int y) const {
   const Slot* slot = Find(KeyOf(x, y));
   if (slot == nullptr) return background_;
-  return slot->touched ? slot->written : slot->shown;
+  return slot->touched != 0 ? slot->written : slot->shown;
 }
 
 std::vector<ColourChange> SurfaceModel::TakeChanges() {
   std::vector<ColourChange> changes;
   for (const Key key : touched_) {
     Slot& slot = *const_cast<Slot*>(Find(key));
-    slot.touched = false;
+    slot.touched = 0;
     if (slot.written == slot.shown) continue;
     slot.shown = slot.written;
     auto batch = std::find_if(changes.begin(), changes.end(), [&](const ColourChange& c) { return c.colour == slot.shown; });
-    if (batch == changes.end()) batch = changes.insert(changes.end(), {slot.shown, {}});
+    if (batch == changes.end()) {
+      batch = changes.insert(changes.end(), {slot.shown, {}});
+      batch->points.reserve(touched_.size());  // one allocation a colour
+    }
     batch->points.push_back(PointOf(key));
   }
   DropIdle(touched_);
@@ -147,8 +151,8 @@ void SurfaceModel::Forget(PixelRect area) {
 }
 
 void SurfaceModel::Resize(int width, int height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  width_ = std::clamp(width, 0, kMaxSide);
+  height_ = std::clamp(height, 0, kMaxSide);
   scratch_.clear();
   for (const Slot& slot : slots_) {
     if (slot.key == kFree) continue;

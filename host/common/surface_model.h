@@ -69,8 +69,11 @@ class SurfaceModel {
   [[nodiscard]] std::size_t held() const { return used_; }
 
  private:
-  using Key = std::uint64_t;  // row, then column
+  // Row, then column, 16 bits each: more than any screen has, and it keeps a
+  // slot to 16 bytes, so the table a tick touches stays small in the cache.
+  using Key = std::uint32_t;
   static constexpr Key kFree = ~Key{0};  // no pixel has this key
+  static constexpr int kMaxSide = 0xFFFF;
 
   // What the model knows of one pixel. A slot is kept while the pixel differs
   // from the background or a routine has written it since the last TakeChanges.
@@ -78,7 +81,7 @@ class SurfaceModel {
     Key key = kFree;
     Colour shown = 0;    // what the surface shows now
     Colour written = 0;  // the routine's last write, if touched
-    bool touched = false;
+    std::uint32_t touched = 0;
   };
 
   static Key KeyOf(int x, int y);
@@ -95,7 +98,7 @@ class SurfaceModel {
   int width_;
   int height_;
   Colour background_;
-  std::vector<Slot> slots_;      // a power of two in size, at most half used
+  std::vector<Slot> slots_;      // a power of two in size, at most three quarters used
   std::size_t used_ = 0;
   std::vector<Key> touched_;     // keys written since the last TakeChanges, once each
   std::vector<Key> scratch_;

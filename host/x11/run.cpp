@@ -104,14 +104,20 @@ class Session {
   std::optional<TickSchedule> schedule_;  // runs from the activation on
 };
 
+// Xlib's requests (start-up, and what handling an event asks for) are flushed
+// after they are made; drawing flushes itself. So the loop only ever sleeps with
+// nothing left to send.
 int Session::Loop(const SignalWatch& signals) {
+  XFlush(connection_.display());
   for (;;) {
-    XFlush(connection_.display());
     // Events Xlib has already read wait in its queue; poll would not see them.
     if (XQLength(connection_.display()) == 0) {
       if (const Outcome end = Wait(signals)) return *end;
     }
-    if (const Outcome end = Drain()) return *end;
+    if (XQLength(connection_.display()) > 0) {
+      if (const Outcome end = Drain()) return *end;
+      XFlush(connection_.display());
+    }
     if (const Outcome end = Tick()) return *end;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -214,3 +215,56 @@ TEST(SurfaceModel, NetChangesKeepTheScreenEqualToTheOffscreenHost) {
 }
 
 }  // namespace
+
+// Many routines of scattered writes, against a plain dense picture of the
+// surface: what the changes paint onto a copy must always equal it, and the model
+// must hold no more than what differs from the background.
+TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
+  constexpr int kWidth = 3840;
+  constexpr int kHeight = 2160;
+  const host::Colour palette[] = {kBlack, kBlack, kWhite, kRed};
+  host::SurfaceModel model(kWidth, kHeight, kBlack);
+  std::vector<host::Colour> truth(static_cast<std::size_t>(kWidth * kHeight), kBlack);
+  std::vector<host::Colour> screen = truth;
+  std::uint64_t state = 12345;
+  const auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>(state >> 33U);
+  };
+  const auto send = [&] {
+    for (const host::ColourChange& change : model.TakeChanges()) {
+      for (const host::PixelPoint& p : change.points) {
+        auto& pixel = screen[static_cast<std::size_t>(p.y * kWidth + p.x)];
+        ASSERT_NE(pixel, change.colour) << "a change that changes nothing was sent";
+        pixel = change.colour;
+      }
+    }
+  };
+  std::size_t lit = 0;
+  for (int routine = 0; routine < 300; ++routine) {
+    for (int i = 0; i < 400; ++i) {
+      // Clustered like drops, so that neighbouring keys collide in the table.
+      const int x = (next() % 60) * 64 + next() % 3;
+      const int y = (next() % 36) * 60 + next() % 3;
+      const host::Colour colour = palette[next() % 4];
+      model.Set(x, y, colour);
+      truth[static_cast<std::size_t>(y * kWidth + x)] = colour;
+    }
+    if (routine % 50 == 49) {
+      const host::PixelRect area{next() % kWidth, next() % kHeight, 700, 500};
+      send();  // the routine ends; then the system repaints an area
+      for (int y = area.y; y < std::min(area.y + area.height, kHeight); ++y) {
+        for (int x = area.x; x < std::min(area.x + area.width, kWidth); ++x) {
+          truth[static_cast<std::size_t>(y * kWidth + x)] = kBlack;
+          screen[static_cast<std::size_t>(y * kWidth + x)] = kBlack;
+        }
+      }
+      model.Forget(area);
+    }
+    send();
+    ASSERT_TRUE(screen == truth) << "routine " << routine;
+    lit = static_cast<std::size_t>(std::count_if(truth.begin(), truth.end(), [](host::Colour c) { return c != kBlack; }));
+    ASSERT_EQ(model.held(), lit) << "routine " << routine;
+  }
+  EXPECT_GT(lit, 1000U);
+}
