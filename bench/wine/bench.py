@@ -20,8 +20,6 @@ Prints, for one run on a 1024x768 screen at 96 dpi:
 import argparse
 import collections
 import os
-import re
-import struct
 import subprocess
 import sys
 import tempfile
@@ -32,57 +30,17 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e_wine"))
 import harness  # noqa: E402  (the end-to-end tests' X screen and Wine runner)
 
 PICTURES = [(32, 368, 177, 209), (216, 432, 297, 129)]  # at 96 dpi
-STEP_PIXELS = 500 / 15
-MAX_TICKS_BETWEEN_SHOTS = 6
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-WHITE = re.compile(b"\xff\xff\xff.", re.S)
-
-
-def xwd_white_points(screen):
-    """White pixels outside the pictures, from a raw xwd capture, and its time."""
-    before = time.monotonic()
-    data = subprocess.run(["xwd", "-root", "-silent"], env=screen.env(), capture_output=True, check=True).stdout
-    after = time.monotonic()
-    header_size, = struct.unpack_from(">I", data, 0)
-    bits_per_pixel, bytes_per_line = struct.unpack_from(">II", data, 44)
-    ncolours, = struct.unpack_from(">I", data, 76)
-    pixels = data[header_size + 12 * ncolours:]
-    if bits_per_pixel != 32:
-        raise harness.Failure("expected a 32-bit screen")
-    points = set()
-    for match in WHITE.finditer(pixels):
-        offset = match.start()
-        if offset % 4:
-            continue
-        y, x = divmod(offset, bytes_per_line)
-        x //= 4
-        if not any(px <= x < px + w and py <= y < py + h for px, py, w, h in PICTURES):
-            points.add((x, y))
-    return (before + after) / 2, points
-
-
-def ticks_between(a, b):
-    """The shift, in ticks, that most white pixels of a show in b."""
-    by_column = collections.defaultdict(list)
-    for x, y in b:
-        by_column[x].append(y)
-    votes = collections.Counter()
-    for x, y in a:
-        for y2 in by_column.get(x, ()):
-            n = round((y2 - y) / STEP_PIXELS)
-            if 0 <= n <= MAX_TICKS_BETWEEN_SHOTS and abs((y2 - y) - n * STEP_PIXELS) <= 1.0:
-                votes[n] += 1
-    return votes.most_common(1)[0][0] if votes else None
 
 
 def tick_rate(screen, seconds):
     shots = []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        shots.append(xwd_white_points(screen))
+        shots.append(harness.drop_points(screen, PICTURES))
     ticks = 0
     for (_, a), (_, b) in zip(shots, shots[1:]):
-        n = ticks_between(a, b)
+        n = harness.ticks_between(a, b)[0]
         if n is None:
             raise harness.Failure("could not follow the drops between two screenshots")
         ticks += n
@@ -108,7 +66,7 @@ def first_frame(screen, started, assets):
         shot = screen.shot()
         if not all(picture_shown(shot, place, image) for place, image in zip(PICTURES, images)):
             return False
-        return bool(xwd_white_points(screen)[1])
+        return bool(harness.drop_points(screen, PICTURES)[1])
     harness.wait_for("the first frame", shown, harness.START_DEADLINE)
     return time.monotonic() - started
 

@@ -7,8 +7,11 @@ used, so the tests run wherever the build's Debian packages are installed.
 """
 
 import argparse
+import collections
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +23,9 @@ EXIT_DEADLINE = 10.0
 POLL = 0.1
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
+STEP_PIXELS = 500 / 15        # every drop falls 500 twips a tick; 15 twips a pixel at 96 dpi
+MAX_TICKS_BETWEEN_SHOTS = 12
+WHITE_XWD = re.compile(b"(?=\xff\xff\xff)")  # every place, overlapping too
 
 
 class Failure(Exception):
@@ -124,6 +130,52 @@ class Image:
     def at(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
+
+
+def drop_points(screen, excluded):
+    """The white pixels outside the excluded rectangles (x, y, w, h), from a raw
+    xwd capture (quicker than through ImageMagick), and the capture's time."""
+    before = time.monotonic()
+    data = subprocess.run(["xwd", "-root", "-silent"], env=screen.env(), capture_output=True, check=True).stdout
+    after = time.monotonic()
+    header_size, = struct.unpack_from(">I", data, 0)
+    width, = struct.unpack_from(">I", data, 16)
+    bits_per_pixel, bytes_per_line = struct.unpack_from(">II", data, 44)
+    ncolours, = struct.unpack_from(">I", data, 76)
+    # The server may hand the pixels over in 3 bytes or in 4 (it changes to 3
+    # once a window of another visual is mapped).
+    size = bits_per_pixel // 8
+    check(size in (3, 4) and bytes_per_line >= width * size, "unexpected xwd layout: %d bits a pixel" % bits_per_pixel)
+    pixels = data[header_size + 12 * ncolours:]
+    points = set()
+    for match in WHITE_XWD.finditer(pixels):
+        y, x = divmod(match.start(), bytes_per_line)
+        if x % size or x >= width * size:
+            continue
+        x //= size
+        if not any(px <= x < px + w and py <= y < py + h for px, py, w, h in excluded):
+            points.add((x, y))
+    return (before + after) / 2, points
+
+
+def ticks_between(a, b, height=SCREEN[1]):
+    """Between two sets of drop pixels: the whole number of ticks that most pixels
+    of a show as shifted down in b, and the share of those of a's pixels that
+    could show so (not fallen off the bottom, to wrap at a new place) that do."""
+    by_column = collections.defaultdict(list)
+    for x, y in b:
+        by_column[x].append(y)
+    votes = collections.Counter()
+    for x, y in a:
+        for y2 in by_column.get(x, ()):
+            n = round((y2 - y) / STEP_PIXELS)
+            if 0 <= n <= MAX_TICKS_BETWEEN_SHOTS and abs((y2 - y) - n * STEP_PIXELS) <= 1.0:
+                votes[n] += 1
+    if not votes:
+        return None, 0.0
+    n, count = votes.most_common(1)[0]
+    staying = sum(1 for _, y in a if y + n * STEP_PIXELS < height - 1)
+    return n, min(1.0, count / max(staying, 1))
 
 
 def picture(path):
