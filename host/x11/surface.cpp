@@ -14,6 +14,12 @@ std::size_t MaxPointsPerRequest(Display* display) {
 
 }  // namespace
 
+// Xlib keeps each context's state on the client side too, which closing the
+// display does not free.
+GcCache::~GcCache() {
+  for (const auto& [colour, gc] : gcs_) XFreeGC(display_, gc);
+}
+
 GC GcCache::For(Colour colour) {
   const auto found = gcs_.find(colour);
   if (found != gcs_.end()) return found->second;

@@ -17,11 +17,14 @@
 namespace host::x11 {
 
 // One drawing context per colour drawn, so that a batch of points is one request
-// with no change of foreground before it. The display frees them when it closes.
+// with no change of foreground before it.
 class GcCache {
  public:
   GcCache(Display* display, ::Window window, PixelFormat format, ErrorTrap& errors)
       : display_(display), window_(window), format_(format), errors_(errors) {}
+  GcCache(const GcCache&) = delete;
+  GcCache& operator=(const GcCache&) = delete;
+  ~GcCache();
   GC For(Colour colour);
 
  private:
