@@ -46,5 +46,15 @@ class LostServer(unittest.TestCase):
                 self.assertEqual(err, "rosefall: lost the connection to the display\n")
 
 
+class WindowGone(unittest.TestCase):
+    def test_the_window_destroyed_by_another_client_is_a_run_time_error(self):
+        desktop = Desktop(self, window_manager=False)
+        program = desktop.start_rosefall()
+        desktop.destroy_window(desktop.window_id())
+        out, err = desktop.expect_exit(program, 1, deadline=PROMPT + 1)
+        self.assertEqual(out, "")
+        self.assertRegex(err, r"^rosefall: run-time error: \w+ failed with status -2147467259 \(0x80004005\)\n$")
+
+
 if __name__ == "__main__":
     xsession.main()

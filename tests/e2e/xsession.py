@@ -11,6 +11,7 @@ import argparse
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -257,6 +258,22 @@ class Desktop:
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
+
+    def destroy_window(self, window):
+        """Destroys a window as another client would (no X tool does): a bare
+        connection over the server's socket, one DestroyWindow request."""
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as conn:
+            conn.connect(f"/tmp/.X11-unix/X{self.display[1:]}")
+            conn.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+            status, _, _, _, length = struct.unpack("<BBHHH", conn.recv(8, socket.MSG_WAITALL))
+            conn.recv(4 * length, socket.MSG_WAITALL)
+            if status != 1:
+                raise AssertionError("the server refused a connection")
+            destroy_window_opcode, length_in_words = 4, 2
+            conn.sendall(struct.pack("<BxHI", destroy_window_opcode, length_in_words, int(window)))
+            # A round trip (GetInputFocus) so the request is done before closing.
+            conn.sendall(struct.pack("<BxH", 43, 1))
+            conn.recv(32, socket.MSG_WAITALL)
 
 
 def face(gif, width, height):
