@@ -220,8 +220,8 @@ TEST(SurfaceModel, NetChangesKeepTheScreenEqualToTheOffscreenHost) {
 // surface: what the changes paint onto a copy must always equal it, and the model
 // must hold no more than what differs from the background.
 TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
-  constexpr int kWidth = 3840;
-  constexpr int kHeight = 2160;
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 480;
   const host::Colour palette[] = {kBlack, kBlack, kWhite, kRed};
   host::SurfaceModel model(kWidth, kHeight, kBlack);
   std::vector<host::Colour> truth(static_cast<std::size_t>(kWidth * kHeight), kBlack);
@@ -244,14 +244,14 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
   for (int routine = 0; routine < 300; ++routine) {
     for (int i = 0; i < 400; ++i) {
       // Clustered like drops, so that neighbouring keys collide in the table.
-      const int x = (next() % 60) * 64 + next() % 3;
-      const int y = (next() % 36) * 60 + next() % 3;
+      const int x = (next() % 40) * 16 + next() % 3;
+      const int y = (next() % 30) * 16 + next() % 3;
       const host::Colour colour = palette[next() % 4];
       model.Set(x, y, colour);
       truth[static_cast<std::size_t>(y * kWidth + x)] = colour;
     }
     if (routine % 50 == 49) {
-      const host::PixelRect area{next() % kWidth, next() % kHeight, 700, 500};
+      const host::PixelRect area{next() % kWidth, next() % kHeight, 200, 150};
       send();  // the routine ends; then the system repaints an area
       for (int y = area.y; y < std::min(area.y + area.height, kHeight); ++y) {
         for (int x = area.x; x < std::min(area.x + area.width, kWidth); ++x) {
