@@ -40,13 +40,13 @@ std::optional<double> PositiveNumber(const std::string& text) {
   return number;
 }
 
-// A channel of 8 bits spread over the bits of a mask.
+// A channel of 8 bits scaled to the bits of a mask, to the nearest level, so
+// that full intensity stays full at any depth (255 is 1023 in 10 bits).
 unsigned long Channel(unsigned value, unsigned long mask) {
   if (mask == 0) return 0;
   const int shift = std::countr_zero(mask);
-  const int bits = std::popcount(mask);
-  const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                         : static_cast<unsigned long>(value) >> (8 - bits);
+  const unsigned long top = mask >> shift;  // the channel's largest level
+  const unsigned long scaled = (static_cast<unsigned long>(value) * top + 127) / 255;
   return (scaled << shift) & mask;
 }
 
