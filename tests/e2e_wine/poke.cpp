@@ -3,7 +3,8 @@
 //                 then waits for the program to have painted it (Wine keeps a
 //                 window's pixels when it is uncovered, so covering it with
 //                 another window would not ask for a repaint);
-//   poke close    asks it to close, as the taskbar or Alt+F4 would.
+//   poke close    asks it to close, as the taskbar or Alt+F4 would;
+//   poke endsession  tells it the session is ending, as logging off does.
 // Exit status: 0 done, 1 no such window, 2 not painted in time, 3 bad usage.
 #define WIN32_LEAN_AND_MEAN
 #define UNICODE
@@ -43,8 +44,9 @@ int Repaint(HWND window) {
 int main(int argc, char** argv) {
   const bool repaint = argc == 2 && std::strcmp(argv[1], "repaint") == 0;
   const bool close = argc == 2 && std::strcmp(argv[1], "close") == 0;
-  if (!repaint && !close) {
-    std::puts("usage: poke repaint|close");
+  const bool end_session = argc == 2 && std::strcmp(argv[1], "endsession") == 0;
+  if (!repaint && !close && !end_session) {
+    std::puts("usage: poke repaint|close|endsession");
     return 3;
   }
   HWND window = nullptr;
@@ -54,5 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (close) return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+  // The system sends it, and ends the process once the window has answered.
+  if (end_session) return PostMessageW(window, WM_ENDSESSION, TRUE, 0) ? 0 : 1;
   return Repaint(window);
 }

@@ -41,12 +41,15 @@ def panels(shot, args):
         check(not bad, "%s at %s: %d pixels wrong, first at %s" % (name, place, len(bad), bad[:3]))
 
 
-def surface(shot, places):
+def surface(shot, places, drops_required=True):
+    """BackColor and the drops only; some drops unless a repaint just blacked them out."""
     colours = harness.surface_pixels(shot, places)
     others = {c: n for c, n in colours.items() if c not in (harness.BLACK, harness.WHITE)}
     check(not others, "colours on the surface other than the drops' and BackColor: %s" % list(others.items())[:5])
     white = colours.get(harness.WHITE, 0)
-    check(0 < white <= MAX_DROP_PIXELS, "%d drop pixels on the surface" % white)
+    check(white <= MAX_DROP_PIXELS, "%d drop pixels on the surface, more than 50 drops make" % white)
+    check(white > 0 or not drops_required, "no drops on the surface")
+    return white
 
 
 def test():
