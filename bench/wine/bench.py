@@ -26,6 +26,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e_wine"))
 import harness  # noqa: E402  (the end-to-end tests' X screen and Wine runner)
 
