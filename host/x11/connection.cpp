@@ -89,7 +89,12 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
 
 Connection::Connection(Display* display)
     : display_(display), errors_(std::make_unique<ErrorTrap>(display)), atoms_(InternAtoms(display)) {
+  // Asked of the core protocol first: libXrandr keeps a record it never frees
+  // for a display that lacks the extension.
+  int opcode = 0;
+  int event_base = 0;
   int error_base = 0;
+  if (XQueryExtension(display_, "RANDR", &opcode, &event_base, &error_base) == False) return;
   if (XRRQueryExtension(display_, &randr_event_base_, &error_base) == False) randr_event_base_ = -1;
 }
 
