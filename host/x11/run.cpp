@@ -104,9 +104,11 @@ class Session {
   std::optional<TickSchedule> schedule_;  // runs from the activation on
 };
 
-// Xlib's requests (start-up, and what handling an event asks for) are flushed
-// after they are made; drawing flushes itself. So the loop only ever sleeps with
-// nothing left to send.
+// Everything is flushed through Xlib, after each routine and after handling
+// events, so the loop only ever sleeps with nothing left to send. Xlib's flush
+// also takes in whatever the server sent meanwhile, into the queue the loop
+// looks at before it sleeps; flushing beneath Xlib, through XCB, could leave
+// events read from the socket where neither poll nor Xlib would see them.
 int Session::Loop(const SignalWatch& signals) {
   XFlush(connection_.display());
   for (;;) {
@@ -225,6 +227,7 @@ Session::Outcome Session::Tick() {
 Session::Outcome Session::Deliver(Event event) {
   const Delivery delivery = host::Deliver(*form_, event);
   surface_.Send();
+  XFlush(connection_.display());
   if (delivery.running()) return std::nullopt;
   if (!delivery.message.empty()) Report(delivery.message);
   return delivery.exit_status();

@@ -38,26 +38,18 @@ Surface::Surface(Connection& connection, ::Window window, PixelFormat format, Su
       settings_(std::move(settings)),
       model_(settings_.size.width, settings_.size.height, ResolveColour(settings_.back_color)),
       gcs_(connection.display(), window, format, connection.errors()),
-      xcb_(XGetXCBConnection(connection.display())),
       max_points_(MaxPointsPerRequest(connection.display())) {}
 
-// The points go out through XCB, which hands Xlib's own buffered requests to
-// the server first, so the order holds. A flush through Xlib would also try to
-// read the connection on every tick, when there is nothing to read.
 void Surface::Send() {
-  const std::vector<ColourChange> changes = model_.TakeChanges();
-  for (const ColourChange& change : changes) SendPoints(gcs_.For(change.colour), change.points);
-  if (!changes.empty()) xcb_flush(xcb_);
+  for (const ColourChange& change : model_.TakeChanges()) SendPoints(gcs_.For(change.colour), change.points);
 }
 
 void Surface::SendPoints(GC gc, const std::vector<PixelPoint>& points) {
   buffer_.clear();
-  for (const PixelPoint& p : points) buffer_.push_back({static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)});
-  const auto context = static_cast<xcb_gcontext_t>(XGContextFromGC(gc));
+  for (const PixelPoint& p : points) buffer_.push_back({static_cast<short>(p.x), static_cast<short>(p.y)});
   for (std::size_t at = 0; at < buffer_.size(); at += max_points_) {
-    const auto count = static_cast<std::uint32_t>(std::min(max_points_, buffer_.size() - at));
-    xcb_poly_point(xcb_, XCB_COORD_MODE_ORIGIN, static_cast<xcb_drawable_t>(window_), context, count,
-                   buffer_.data() + at);
+    const std::size_t count = std::min(max_points_, buffer_.size() - at);
+    XDrawPoints(connection_.display(), window_, gc, buffer_.data() + at, static_cast<int>(count), CoordModeOrigin);
   }
 }
 

@@ -47,8 +47,8 @@ class Surface final : public Window {
  public:
   Surface(Connection& connection, ::Window window, PixelFormat format, SurfaceSettings settings);
 
-  // Sends what the last routine changed, one request per colour (more only when
-  // a batch exceeds the server's request size), and flushes it.
+  // Queues what the last routine changed, one request per colour (more only
+  // when a batch exceeds the server's request size); the caller flushes.
   void Send();
   // The server repainted the area with the background.
   void Repainted(PixelRect area);
@@ -74,9 +74,8 @@ class Surface final : public Window {
   SurfaceSettings settings_;
   SurfaceModel model_;
   GcCache gcs_;
-  xcb_connection_t* xcb_;
-  std::size_t max_points_;           // per request
-  std::vector<xcb_point_t> buffer_;  // reused from routine to routine
+  std::size_t max_points_;      // per request
+  std::vector<XPoint> buffer_;  // reused from routine to routine
 };
 
 }  // namespace host::x11

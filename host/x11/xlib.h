@@ -1,5 +1,4 @@
-// Xlib, its extensions and the XCB connection under it, included once for the
-// whole backend. Xlib defines
+// Xlib and its extensions, included once for the whole backend. Xlib defines
 // macros (Status, None, Expose, ...) that collide with names of the host's own
 // contract; they are turned into constants here and undefined, so every file can
 // include this and the host's headers in any order.
@@ -7,14 +6,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
-#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
-#include <xcb/xcb.h>
-#include <xcb/xproto.h>
 
 namespace host::x11 {
 constexpr unsigned long kNone = None;  // no window, atom, pixmap or cursor
