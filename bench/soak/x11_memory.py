@@ -16,8 +16,7 @@ import sys
 import time
 import unittest
 
-FAULTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "faults")
-sys.path.insert(0, FAULTS)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "faults"))
 
 import faultdesk  # noqa: E402
 
@@ -40,11 +39,9 @@ def main() -> int:
     parser.add_argument("--sanitized", action="store_true", help="the program is the sanitizer build")
     options = parser.parse_args()
     faultdesk.SANITIZED = options.sanitized
-    # The sanitizer holds freed blocks back on purpose, which would read as growth;
-    # the leaks already known and waiting for their fix are the fault tests' concern.
+    # The sanitizer holds freed blocks back on purpose, which would read as growth.
     faultdesk.SANITIZER_OPTIONS.update(
-        ASAN_OPTIONS={"quarantine_size_mb": "0", "thread_local_quarantine_size_kb": "0"},
-        LSAN_OPTIONS={"suppressions": os.path.join(FAULTS, "known_leaks.supp"), "print_suppressions": "0"})
+        ASAN_OPTIONS={"quarantine_size_mb": "0", "thread_local_quarantine_size_kb": "0"})
 
     # The desktop tidies up after a test; this run is one.
     run = unittest.TestCase("run")

@@ -17,9 +17,6 @@ import faultdesk
 from faultdesk import FaultDesktop, Program
 
 PROGRAM = None
-# Leaks already found and waiting for their fix, so that every other test still
-# reports any new one; test_leaks.py checks without them.
-KNOWN_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "known_leaks.supp")
 
 
 class FaultCase(unittest.TestCase):
@@ -58,11 +55,19 @@ class FaultCase(unittest.TestCase):
 
     def wait_raining(self, desktop: FaultDesktop, program: Program, timeout: float | None = None):
         """The first screenshot with drops on it."""
+        last = []
+
         def drops():
             self.assertTrue(program.running(), f"the program ended: {program.process.returncode}")
-            scene = self.scene(desktop, program)
-            return scene if scene.drops else None
-        return faultdesk.wait_until(drops, timeout or faultdesk.slack(10), 0.2, "drops on the screen")
+            last[:] = [self.scene(desktop, program)]
+            return last[0] if last[0].drops else None
+
+        try:
+            return faultdesk.wait_until(drops, timeout or faultdesk.slack(10), 0.2, "drops on the screen")
+        except TimeoutError:
+            colours = sorted(last[0].stray.items(), key=lambda item: -item[1])[:5] if last else []
+            self.fail(f"no white drops on the screen; the commonest other colours outside the pictures, "
+                      f"as (r, g, b) and pixel count: {colours}")
 
     def covers_screen(self, desktop: FaultDesktop, program: Program) -> bool:
         rect, viewable = faultdesk.window_geometry(desktop, program.window)
@@ -112,8 +117,7 @@ class FaultCase(unittest.TestCase):
         self.assertFalse(program.group_alive(), "a process of the program's group is still running")
 
 
-def main(known_leaks_suppressed: bool = True):
-    """Runs the file's tests; known_leaks_suppressed=False reports every leak."""
+def main():
     global PROGRAM
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
@@ -121,7 +125,4 @@ def main(known_leaks_suppressed: bool = True):
     known, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(known.program)
     faultdesk.SANITIZED = known.sanitized
-    if known_leaks_suppressed:
-        faultdesk.SANITIZER_OPTIONS.setdefault("LSAN_OPTIONS", {}).update(
-            suppressions=KNOWN_LEAKS, print_suppressions="0")
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

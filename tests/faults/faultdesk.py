@@ -67,13 +67,42 @@ class FaultDesktop(xsession.Desktop):
     """The end-to-end desktop, with the faults the tests inject into it. The
     screen's initial size is also the largest it can later grow to: Xvfb's."""
 
-    def __init__(self, test, size=xsession.SCREEN, window_manager=True):
+    def __init__(self, test, size=xsession.SCREEN, window_manager=True, depth=24, randr=True):
         self.window_manager_process = None
+        self.depth, self.randr = depth, randr
         super().__init__(test, size=size, window_manager=window_manager)
         self.test.addCleanup(self._tidy_server)
         self.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR])
 
     # -- the server -------------------------------------------------------
+
+    def start_server(self, size):
+        if (self.depth, self.randr) == (24, True):
+            return super().start_server(size)
+        # The shared desktop's server, at another depth or without RandR.
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x{self.depth}",
+             "+extension" if self.randr else "-extension", "RANDR", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.processes.append(self.server)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        return f":{number}"
+
+    def screenshot(self):
+        if self.depth == 24:
+            return super().screenshot()
+        # The shared reader takes 32-bit pixels only; ImageMagick reads the rest.
+        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
+                              capture_output=True, timeout=30, check=True).stdout
+        rgb = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=dump, capture_output=True,
+                             timeout=30, check=True).stdout
+        return xsession.Image(*self.screen_size(), rgb)
 
     def kill_server(self):
         """Kills the server outright, as a crash would."""

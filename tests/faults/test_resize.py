@@ -10,6 +10,8 @@ import faultdesk
 from faultcase import FaultCase, main
 
 LARGEST = (1280, 1024)  # Xvfb cannot grow past the size it started with
+# Below this many pixels the pictures and the edges hide too many drops to count.
+SMALLEST_COUNTED = 320 * 240
 
 
 class ScreenResized(FaultCase):
@@ -23,6 +25,9 @@ class ScreenResized(FaultCase):
         ("shrink, unmanaged", False, "mode", [(1280, 1024), (640, 480)]),
         ("framebuffer shrink then grow, managed", True, "fb", [(1280, 1024), (800, 600), (1280, 1024)]),
         ("framebuffer shrink then grow, unmanaged", False, "fb", [(1280, 1024), (800, 600), (1280, 1024)]),
+        # Far smaller than the pictures, then back.
+        ("down to 8x8 and back, managed", True, "mode", [(1024, 768), (8, 8), (1024, 768)]),
+        ("down to 8x8 and back, unmanaged", False, "mode", [(1024, 768), (8, 8), (1024, 768)]),
     ]
 
     def test_follows_the_screen(self):
@@ -48,7 +53,7 @@ class ScreenResized(FaultCase):
             self.assert_raining(desktop, program, lambda scene: self.assert_inside(scene, size))
             if size[0] > previous[0] or size[1] > previous[1]:
                 self.wait_drops_in_new_area(desktop, program, previous)
-            else:
+            elif size[0] * size[1] >= SMALLEST_COUNTED:
                 self.assert_all_drops_visible(desktop, program, before, size)
             previous = size
         self.click_to_end(desktop, program)

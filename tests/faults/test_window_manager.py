@@ -2,6 +2,7 @@
 the program must not notice beyond being unmapped, reparented and remapped. It
 keeps raining, keeps covering the screen, and a click still ends it."""
 import signal
+import time
 
 import faultdesk
 from faultcase import FaultCase, main
@@ -38,6 +39,29 @@ class WindowManagerReplaced(FaultCase):
                                  "the window to cover the screen again")
             self.assert_covers_screen(desktop, program)
             self.assert_raining(desktop, program)
+        self.click_to_end(desktop, program)
+
+
+class HiddenByAnotherClient(FaultCase):
+    # (case, window manager)
+    CASES = [
+        ("managed", True),
+        ("unmanaged", False),
+    ]
+
+    def test_unmapped_and_mapped_again_keeps_raining(self):
+        self.run_cases(self.CASES, self.check_unmapped)
+
+    def check_unmapped(self, managed):
+        desktop = self.desktop(window_manager=managed)
+        program = self.started(desktop)
+        desktop.xdotool("windowunmap", "--sync", program.window)
+        time.sleep(0.5)
+        self.assertTrue(program.running(), "the program ended when its window was unmapped")
+        desktop.xdotool("windowmap", "--sync", program.window)
+        faultdesk.wait_until(lambda: self.covers_screen(desktop, program), faultdesk.slack(5), 0.1,
+                             "the window to cover the screen again")
+        self.assert_raining(desktop, program)
         self.click_to_end(desktop, program)
 
 

@@ -1,0 +1,55 @@
+"""Servers unlike the usual one: other colour depths, no RandR, a screen smaller
+than the pictures. Where the program can show its window it must run as ever;
+where it cannot (no true-colour visual), it must say so in one line and end
+with status 1, never crash."""
+import time
+
+import faultdesk
+from faultcase import FaultCase, main
+
+EXIT_DEADLINE = 2.0
+
+
+class ServerVariants(FaultCase):
+    # (case, screen size, depth, RandR, window manager)
+    RUNS = [
+        ("depth 16", (1024, 768), 16, True, True),
+        ("depth 15", (1024, 768), 15, True, True),
+        ("screen smaller than the pictures", (200, 150), 24, True, True),
+        ("screen smaller than the pictures, unmanaged", (200, 150), 24, True, False),
+    ]
+
+    def test_runs_as_ever(self):
+        self.run_cases(self.RUNS, self.check_runs)
+
+    def check_runs(self, size, depth, randr, managed):
+        desktop = faultdesk.FaultDesktop(self, size=size, window_manager=managed, depth=depth, randr=randr)
+        program = self.started(desktop)
+        self.assert_covers_screen(desktop, program)
+        self.assert_raining(desktop, program)
+        self.click_to_end(desktop, program)
+
+    # (case, depth)
+    REFUSALS = [
+        ("depth 8: no true colour", 8),
+    ]
+
+    def test_says_why_it_cannot(self):
+        self.run_cases(self.REFUSALS, self.check_refuses)
+
+    def check_refuses(self, depth):
+        desktop = faultdesk.FaultDesktop(self, size=(800, 600), window_manager=True, depth=depth)
+        started = time.monotonic()
+        program = self.program(desktop)
+        status = program.ended_within(faultdesk.slack(EXIT_DEADLINE) + 3)
+        self.assertIsNotNone(status, "the program runs on a display it cannot draw on")
+        print(f"ended after {(time.monotonic() - started) * 1000:.0f} ms with status {status}")
+        self.assert_exit(program, 1)
+        lines = program.stderr().decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 1, f"stderr should hold one line, not {lines!r}")
+        self.assertTrue(lines[0].startswith("rosefall: "), lines[0])
+        self.assertEqual(faultdesk.program_windows(desktop), [], "it left a window behind")
+
+
+if __name__ == "__main__":
+    main()
