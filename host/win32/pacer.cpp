@@ -41,21 +41,26 @@ Nanos Pacer::Now() const {
   return whole * kNanosPerSecond + part * kNanosPerSecond / frequency_;
 }
 
+// A timer may fire a little before its due time; then the wait goes on, so the
+// loop never takes a tick early nor spins on one that is nearly due.
 void Pacer::WaitUntil(Nanos deadline) {
-  const Nanos remaining = deadline - Now();
-  if (remaining <= 0) return;
+  for (;;) {
+    const Nanos remaining = deadline - Now();
+    if (remaining <= 0 || WaitFor(remaining)) return;
+  }
+}
+
+bool Pacer::WaitFor(Nanos remaining) {
   if (timer_ != nullptr) {
     LARGE_INTEGER due{};
     due.QuadPart = -((remaining + kNanosPerTimerUnit - 1) / kNanosPerTimerUnit);  // negative: relative
     if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-      MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      return;
+      return MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1;
     }
   }
-  // Without a waitable timer, the wait's own millisecond timeout; rounded up, so
-  // the loop never spins on a deadline still a fraction of a millisecond away.
+  // Without a waitable timer, the wait's own millisecond timeout, rounded up.
   const auto millis = static_cast<DWORD>((remaining + kNanosPerMilli - 1) / kNanosPerMilli);
-  MsgWaitForMultipleObjectsEx(0, nullptr, millis, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  return MsgWaitForMultipleObjectsEx(0, nullptr, millis, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
 }
 
 void Pacer::WaitForMessage() { MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }

@@ -27,6 +27,9 @@ class Pacer {
   [[nodiscard]] bool high_resolution() const { return high_resolution_; }
 
  private:
+  // One wait of at most remaining; true when a message ended it.
+  bool WaitFor(Nanos remaining);
+
   HANDLE timer_ = nullptr;
   bool high_resolution_ = false;
   bool system_tick_raised_ = false;  // timeBeginPeriod in force
