@@ -3,6 +3,7 @@ without its standard descriptors, and started twice on one screen."""
 import signal
 import time
 
+import faultdesk
 from faultcase import FaultCase, main
 
 # A termination request must end the program as a close by the system does,
@@ -72,6 +73,42 @@ class TwoAtOnce(FaultCase):
         self.assertTrue(first.running(), "a click on the top window ended the one beneath too")
         self.assert_raining(desktop, first)
         self.click_to_end(desktop, first)
+
+    def test_started_at_the_same_moment(self):
+        desktop = self.desktop()
+        programs = [self.program(desktop), self.program(desktop)]
+        windows = set()
+        for program in programs:
+            program.known_windows = set()
+            windows.add(faultdesk.wait_until(lambda: self._own_window(desktop, program, windows),
+                                             faultdesk.slack(15), 0.1, "both windows"))
+        for program in programs:
+            self.assert_covers_screen(desktop, program)
+        self.wait_raining(desktop, programs[0])
+
+        # Whichever is on top ends on the first click, the other on the second.
+        x, y = faultdesk.click_point(desktop, self.pictures(desktop, programs[0]))
+        desktop.click(x, y)
+        faultdesk.wait_until(lambda: sum(not p.running() for p in programs) >= 1, faultdesk.slack(2), 0.05,
+                             "one of them to end on the first click")
+        time.sleep(0.3)
+        self.assertEqual(sum(p.running() for p in programs), 1, "one click must end one program, not both")
+        survivor = next(p for p in programs if p.running())
+        self.assert_raining(desktop, survivor)
+        desktop.click(x, y)
+        self.assertIsNotNone(survivor.ended_within(faultdesk.slack(2)), "the second click did not end the other")
+        for program in programs:
+            self.assert_exit(program, 0)
+
+    @staticmethod
+    def _own_window(desktop, program, taken):
+        """A mapped window of the program's class not yet claimed by the other run.
+        Which window is whose does not matter here: both cover the screen."""
+        for window in faultdesk.program_windows(desktop):
+            if window not in taken and faultdesk.window_geometry(desktop, window)[1]:
+                program.window = window
+                return window
+        return None
 
 
 if __name__ == "__main__":
