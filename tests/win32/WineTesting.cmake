@@ -27,7 +27,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/run-wine.sh.in ${CMAKE_BINARY_DIR}/run-
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/run-wine.sh)
 
-# What rosefall_unit_test adds to every test: the prefix, and discovery at test
-# time, since listing the tests needs Wine too.
+# What rosefall_unit_test adds to every test: the prefix (WINEDEBUG=-all comes
+# from run-wine.sh: a second variable would not survive the discovery script's
+# list handling), and discovery at test time, since listing the tests needs Wine too.
 set(ROSEFALL_TEST_PROPERTIES ENVIRONMENT WINEPREFIX=${ROSEFALL_WINEPREFIX})
 set(ROSEFALL_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
