@@ -1,7 +1,11 @@
-"""The window manager goes away and another takes over while the program runs:
-the program must not notice beyond being unmapped, reparented and remapped. It
-keeps raining, keeps covering the screen, and a click still ends it."""
+"""Other clients act on the running program: the window manager goes away and
+another takes over, a client unmaps and maps its window, a client grabs the
+server for a while. The program must not notice beyond being unmapped,
+reparented, remapped or held up: it keeps raining, keeps covering the screen,
+and a click still ends it."""
 import signal
+import subprocess
+import sys
 import time
 
 import faultdesk
@@ -61,6 +65,43 @@ class HiddenByAnotherClient(FaultCase):
         desktop.xdotool("windowmap", "--sync", program.window)
         faultdesk.wait_until(lambda: self.covers_screen(desktop, program), faultdesk.slack(5), 0.1,
                              "the window to cover the screen again")
+        self.assert_raining(desktop, program)
+        self.click_to_end(desktop, program)
+
+
+GRABBER = """
+import ctypes, sys, time
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x.XOpenDisplay(None))
+x.XGrabServer(display)
+x.XSync(display, 0)
+print("grabbed", flush=True)
+time.sleep(float(sys.argv[1]))
+x.XUngrabServer(display)
+x.XSync(display, 0)
+"""
+
+
+class ServerGrabbed(FaultCase):
+    # (case, seconds the server is held)
+    CASES = [
+        ("briefly", 0.5),
+        ("long enough for the program's output to back up", 6),
+    ]
+
+    def test_carries_on_after_a_grab(self):
+        self.run_cases(self.CASES, self.check_grabbed)
+
+    def check_grabbed(self, seconds):
+        desktop = self.desktop()
+        program = self.started(desktop)
+        # Another client holds the server: nobody else's requests are handled meanwhile.
+        grabber = desktop.spawn([sys.executable, "-c", GRABBER, str(seconds)], stdout=subprocess.PIPE)
+        self.assertEqual(grabber.stdout.readline().strip(), b"grabbed")
+        grabber.wait(seconds + 10)
+        self.assertTrue(program.running(), "the program ended while the server was grabbed")
+        self.assert_covers_screen(desktop, program)
         self.assert_raining(desktop, program)
         self.click_to_end(desktop, program)
 
