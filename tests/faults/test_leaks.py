@@ -20,6 +20,7 @@ class NothingLeaks(FaultCase):
         ("a click", "click", True),
         ("SIGTERM", signal.SIGTERM, True),
         ("SIGINT", signal.SIGINT, True),
+        ("a click, no RandR", "click", False),
     ]
 
     def test_every_end_frees_everything(self):

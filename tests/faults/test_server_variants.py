@@ -15,6 +15,9 @@ class ServerVariants(FaultCase):
     RUNS = [
         ("depth 16", (1024, 768), 16, True, True),
         ("depth 15", (1024, 768), 15, True, True),
+        ("depth 30", (1024, 768), 30, True, True),
+        ("no RandR, managed", (1024, 768), 24, False, True),
+        ("no RandR, unmanaged", (1024, 768), 24, False, False),
         ("screen smaller than the pictures", (200, 150), 24, True, True),
         ("screen smaller than the pictures, unmanaged", (200, 150), 24, True, False),
     ]
