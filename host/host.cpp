@@ -6,10 +6,14 @@ namespace host {
 
 std::string_view OperationName(Operation operation) {
   switch (operation) {
-    case Operation::Width: return "Width";
-    case Operation::Height: return "Height";
-    case Operation::BackColor: return "BackColor";
-    case Operation::Circle: return "Circle";
+    case Operation::Width:
+      return "Width";
+    case Operation::Height:
+      return "Height";
+    case Operation::BackColor:
+      return "BackColor";
+    case Operation::Circle:
+      return "Circle";
   }
   return "operation";
 }
@@ -29,9 +33,7 @@ std::string Describe(Operation operation, Status status) {
 RunTimeError::RunTimeError(Operation operation, Status status)
     : operation_(operation), status_(status), message_(Describe(operation, status)) {}
 
-void Raise(Status status, const Window& /*window*/, Operation operation) {
-  throw RunTimeError(operation, status);
-}
+void Raise(Status status, const Window& /*window*/, Operation operation) { throw RunTimeError(operation, status); }
 
 void End() { throw ProgramEnd{}; }
 

@@ -90,8 +90,8 @@ class Window {
   virtual Status ReadHeight(Single& out) = 0;
   virtual Status ReadBackColor(Colour& out) = 0;
   // Start angle, end angle and aspect are 0 when not given, as here always.
-  virtual Status DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour,
-                            Single start, Single end, Single aspect) = 0;
+  virtual Status DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour, Single start,
+                            Single end, Single aspect) = 0;
 };
 
 // The random generator. Reseed restarts it from a seed taken from the clock; a
@@ -110,7 +110,7 @@ class Random {
 
 // What the window object is given when the host creates it.
 struct Services {
-  Window& form1;   // the window that start-up shows, the global reference Form1
+  Window& form1;  // the window that start-up shows, the global reference Form1
   Random& random;
 };
 

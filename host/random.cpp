@@ -17,9 +17,7 @@ std::uint32_t Rotl(std::uint32_t x, unsigned k) { return (x << k) | (x >> (32U -
 
 }  // namespace
 
-ClockRandom::ClockRandom(SeedSource seed_source) : seed_source_(std::move(seed_source)) {
-  Seed(seed_source_());
-}
+ClockRandom::ClockRandom(SeedSource seed_source) : seed_source_(std::move(seed_source)) { Seed(seed_source_()); }
 
 std::uint64_t ClockRandom::ClockSeed() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^

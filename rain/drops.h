@@ -19,8 +19,8 @@ constexpr std::size_t kTableSize = SeededDrops + 1;
 // single precision, which holds such whole numbers exactly below 2^24; the step
 // and the radius are 16-bit integers. Every entry starts at 0.
 struct DropTables {
-  std::array<float, kTableSize> DropX{};         // centre, from the left edge
-  std::array<float, kTableSize> DropY{};         // centre, from the top edge, downward
+  std::array<float, kTableSize> DropX{};            // centre, from the left edge
+  std::array<float, kTableSize> DropY{};            // centre, from the top edge, downward
   std::array<std::int16_t, kTableSize> DropStep{};  // fall per tick
   std::array<std::int16_t, kTableSize> DropSize{};  // radius, 0 to 16
 };

@@ -16,9 +16,7 @@ constexpr float kRadiusFactor = 16.0F;
 // matter of supplying f.
 constexpr double kStepFactor = 0.0;
 
-std::int16_t FallStep() {
-  return host::ToInteger16(host::Floor(500.0 - host::Floor(499.0 * kStepFactor)));
-}
+std::int16_t FallStep() { return host::ToInteger16(host::Floor(500.0 - host::Floor(499.0 * kStepFactor))); }
 
 // A draw scaled to a size, formed exactly in double precision and only then
 // rounded down, so the result lies in 0 to size - 1 and is never size itself.

@@ -5,9 +5,15 @@ namespace host {
 Delivery Deliver(Form& form, Event event) {
   try {
     switch (event) {
-      case Event::Activate: form.Activate(); break;
-      case Event::Click: form.Click(); break;
-      case Event::Timer: form.Timer(); break;
+      case Event::Activate:
+        form.Activate();
+        break;
+      case Event::Click:
+        form.Click();
+        break;
+      case Event::Timer:
+        form.Timer();
+        break;
     }
   } catch (const ProgramEnd&) {
     return {Delivery::Result::Ended, {}};

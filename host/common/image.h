@@ -16,9 +16,7 @@ struct Image {
   int height = 0;
   std::vector<Colour> pixels;  // row by row, &H00BBGGRR
 
-  [[nodiscard]] Colour At(int x, int y) const {
-    return pixels[PixelIndex(x, y, width)];
-  }
+  [[nodiscard]] Colour At(int x, int y) const { return pixels[PixelIndex(x, y, width)]; }
 };
 
 // Decodes the first frame of a complete GIF file. On failure returns false and

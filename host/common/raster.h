@@ -22,9 +22,7 @@ struct PixelRect {
   int width = 0;
   int height = 0;
 
-  [[nodiscard]] bool Contains(int px, int py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  [[nodiscard]] bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

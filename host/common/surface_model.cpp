@@ -12,7 +12,9 @@ constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ULL;
 
 // Row order as one comparison of a packed key, cheap enough to run every tick.
 constexpr auto kRowOrder = [](const PixelPoint& a, const PixelPoint& b) {
-  const auto key = [](const PixelPoint& p) { return (static_cast<std::uint32_t>(p.y) << 16U) | static_cast<std::uint32_t>(p.x); };
+  const auto key = [](const PixelPoint& p) {
+    return (static_cast<std::uint32_t>(p.y) << 16U) | static_cast<std::uint32_t>(p.x);
+  };
   return key(a) < key(b);
 };
 
@@ -24,9 +26,7 @@ SurfaceModel::SurfaceModel(int width, int height, Colour background)
       background_(background),
       slots_(kInitialSlots) {}
 
-SurfaceModel::Key SurfaceModel::KeyOf(int x, int y) {
-  return (static_cast<Key>(y) << 16U) | static_cast<Key>(x);
-}
+SurfaceModel::Key SurfaceModel::KeyOf(int x, int y) { return (static_cast<Key>(y) << 16U) | static_cast<Key>(x); }
 
 PixelPoint SurfaceModel::PointOf(Key key) { return {static_cast<int>(key & 0xFFFFU), static_cast<int>(key >> 16U)}; }
 
@@ -106,11 +106,12 @@ Colour SurfaceModel::At(int x, int y) const {
 std::vector<ColourChange> SurfaceModel::TakeChanges() {
   std::vector<ColourChange> changes;
   for (const Key key : touched_) {
-    Slot& slot = *const_cast<Slot*>(Find(key));
+    Slot& slot = *Find(key);
     slot.touched = 0;
     if (slot.written == slot.shown) continue;
     slot.shown = slot.written;
-    auto batch = std::find_if(changes.begin(), changes.end(), [&](const ColourChange& c) { return c.colour == slot.shown; });
+    auto batch =
+        std::find_if(changes.begin(), changes.end(), [&](const ColourChange& c) { return c.colour == slot.shown; });
     if (batch == changes.end()) {
       batch = changes.insert(changes.end(), {slot.shown, {}});
       batch->points.reserve(touched_.size());  // one allocation a colour
@@ -120,7 +121,8 @@ std::vector<ColourChange> SurfaceModel::TakeChanges() {
   DropIdle(touched_);
   touched_.clear();
   for (ColourChange& change : changes) std::sort(change.points.begin(), change.points.end(), kRowOrder);
-  std::sort(changes.begin(), changes.end(), [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
+  std::sort(changes.begin(), changes.end(),
+            [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
   return changes;
 }
 

@@ -89,6 +89,9 @@ class SurfaceModel {
   [[nodiscard]] bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   [[nodiscard]] std::size_t Home(Key key) const;
   [[nodiscard]] const Slot* Find(Key key) const;
+  [[nodiscard]] Slot* Find(Key key) {
+    return const_cast<Slot*>(static_cast<const SurfaceModel*>(this)->Find(key));  // one search for both
+  }
   Slot& FindOrAdd(Key key);
   void Remove(Key key);
   void Grow();
@@ -98,9 +101,9 @@ class SurfaceModel {
   int width_;
   int height_;
   Colour background_;
-  std::vector<Slot> slots_;      // a power of two in size, at most three quarters used
+  std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
   std::size_t used_ = 0;
-  std::vector<Key> touched_;     // keys written since the last TakeChanges, once each
+  std::vector<Key> touched_;  // keys written since the last TakeChanges, once each
   std::vector<Key> scratch_;
 };
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "host/common/panels.h"
-#include "host/random.h"
 #include "host/offscreen/state.h"
+#include "host/random.h"
 
 namespace host::offscreen {
 
@@ -15,8 +15,7 @@ void State::PaintPanel(const Panel& panel, PixelRect area) {
   const int y1 = std::min({area.y + area.height, panel.place.y + panel.place.height, config.height});
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      pixels[PixelIndex(x, y, config.width)] =
-          PanelPixel(panel.picture, back, x - panel.place.x, y - panel.place.y);
+      pixels[PixelIndex(x, y, config.width)] = PanelPixel(panel.picture, back, x - panel.place.x, y - panel.place.y);
     }
   }
 }
@@ -94,7 +93,8 @@ void OffscreenHost::Repaint(PixelRect area) {
   const int x1 = std::min(area.x + area.width, s.config.width);
   const int y1 = std::min(area.y + area.height, s.config.height);
   for (int y = y0; y < y1; ++y) {
-    std::fill_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(PixelIndex(x0, y, s.config.width)), std::max(x1 - x0, 0), back);
+    std::fill_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(PixelIndex(x0, y, s.config.width)), std::max(x1 - x0, 0),
+                back);
   }
   for (const Panel& panel : s.panels) s.PaintPanel(panel, area);
 }
@@ -120,9 +120,7 @@ int OffscreenHost::width() const { return state_->config.width; }
 int OffscreenHost::height() const { return state_->config.height; }
 double OffscreenHost::twips_per_pixel() const { return state_->config.twips_per_pixel; }
 
-Colour OffscreenHost::Pixel(int x, int y) const {
-  return state_->pixels[PixelIndex(x, y, state_->config.width)];
-}
+Colour OffscreenHost::Pixel(int x, int y) const { return state_->pixels[PixelIndex(x, y, state_->config.width)]; }
 
 std::span<const Colour> OffscreenHost::pixels() const { return state_->pixels; }
 std::span<const PixelRect> OffscreenHost::panels() const { return state_->cutouts; }

@@ -25,8 +25,8 @@ struct Record {
   Single x = 0;
   Single y = 0;
   Single radius = 0;
-  Colour colour = 0;       // Circle's colour argument as passed
-  Single value = 0;        // what a read or a draw returned
+  Colour colour = 0;  // Circle's colour argument as passed
+  Single value = 0;   // what a read or a draw returned
   Status status = kStatusOk;
 
   friend bool operator==(const Record&, const Record&) = default;
@@ -78,16 +78,16 @@ class OffscreenHost {
   void FailAfter(Call call, int successes, Status status = kStatusFailed);
 
   [[nodiscard]] bool running() const;
-  [[nodiscard]] int exit_status() const;          // once stopped
+  [[nodiscard]] int exit_status() const;                // once stopped
   [[nodiscard]] const std::string& error_line() const;  // the run-time error's line, if any
   [[nodiscard]] Nanos now() const;
-  [[nodiscard]] std::int64_t ticks() const;       // Timer events delivered
+  [[nodiscard]] std::int64_t ticks() const;  // Timer events delivered
 
   [[nodiscard]] int width() const;
   [[nodiscard]] int height() const;
   [[nodiscard]] double twips_per_pixel() const;
   [[nodiscard]] Colour Pixel(int x, int y) const;
-  [[nodiscard]] std::span<const Colour> pixels() const;  // row by row
+  [[nodiscard]] std::span<const Colour> pixels() const;     // row by row
   [[nodiscard]] std::span<const PixelRect> panels() const;  // in creation order
 
   [[nodiscard]] const std::vector<Record>& records() const;

@@ -11,10 +11,17 @@ namespace {
 
 constexpr char kLostConnection[] = "rosefall: lost the connection to the display\n";
 
-constexpr std::array<const char*, 11> kAtomNames{
-    "WM_PROTOCOLS",   "WM_DELETE_WINDOW", "_NET_WM_STATE",       "_NET_WM_STATE_FULLSCREEN",
-    "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS", "UTF8_STRING"};
+constexpr std::array<const char*, 11> kAtomNames{"WM_PROTOCOLS",
+                                                 "WM_DELETE_WINDOW",
+                                                 "_NET_WM_STATE",
+                                                 "_NET_WM_STATE_FULLSCREEN",
+                                                 "_NET_WM_STATE_SKIP_TASKBAR",
+                                                 "_NET_WM_STATE_SKIP_PAGER",
+                                                 "_NET_WM_NAME",
+                                                 "_NET_WM_WINDOW_TYPE",
+                                                 "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                 "_MOTIF_WM_HINTS",
+                                                 "UTF8_STRING"};
 
 // Xlib's error handler has no argument of its own; the trap is found again
 // through the display, filed under a context named for it.
@@ -31,8 +38,7 @@ int OnConnectionLost(Display* /*display*/) {
 
 Atoms InternAtoms(Display* display) {
   std::array<Atom, kAtomNames.size()> got{};
-  XInternAtoms(display, const_cast<char**>(kAtomNames.data()), static_cast<int>(kAtomNames.size()), False,
-               got.data());
+  XInternAtoms(display, const_cast<char**>(kAtomNames.data()), static_cast<int>(kAtomNames.size()), False, got.data());
   return {got[0], got[1], got[2], got[3], got[4], got[5], got[6], got[7], got[8], got[9], got[10]};
 }
 

@@ -23,6 +23,8 @@ class ErrorTrap {
   explicit ErrorTrap(Display* display);
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
+  ErrorTrap(ErrorTrap&&) = delete;
+  ErrorTrap& operator=(ErrorTrap&&) = delete;
   ~ErrorTrap();
 
   void Watch(XID resource) { watched_.push_back(resource); }
@@ -59,6 +61,8 @@ class Connection {
   static std::unique_ptr<Connection> Open(std::string& error);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  Connection(Connection&&) = delete;
+  Connection& operator=(Connection&&) = delete;
   // Closing the display frees every resource the program made on the server.
   ~Connection();
 

@@ -19,11 +19,19 @@ bool OnSurface(int x, int y, Size surface, std::span<const PixelRect> panels) {
 bool ActivationLatch::On(const PlatformEvent& event) {
   using Kind = PlatformEvent::Kind;
   switch (event.kind) {
-    case Kind::Configure: window_ = event.size; break;
-    case Kind::Bounds: monitor_ = event.size; break;
+    case Kind::Configure:
+      window_ = event.size;
+      break;
+    case Kind::Bounds:
+      monitor_ = event.size;
+      break;
     case Kind::Map:
-    case Kind::Exposed: mapped_ = true; break;  // only a viewable window is exposed
-    case Kind::Unmap: mapped_ = false; break;
+    case Kind::Exposed:
+      mapped_ = true;
+      break;  // only a viewable window is exposed
+    case Kind::Unmap:
+      mapped_ = false;
+      break;
   }
   if (delivered_ || !Ready()) return false;
   delivered_ = true;

@@ -21,8 +21,8 @@ struct PlatformEvent {
     Configure,  // the window's size is now `size`
     Map,        // the window is mapped
     Unmap,
-    Exposed,    // part of the window is visible and was repainted
-    Bounds,     // the monitor the window covers now has size `size`
+    Exposed,  // part of the window is visible and was repainted
+    Bounds,   // the monitor the window covers now has size `size`
   };
   Kind kind = Kind::Map;
   Size size;

@@ -1,7 +1,6 @@
 #include "host/x11/resources.h"
 #include "host/x11/xlib.h"
 
-
 #include <bit>
 #include <cmath>
 #include <cstdlib>

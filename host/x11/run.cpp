@@ -1,9 +1,9 @@
 // The X11 backend's run: start-up, then one loop that sleeps until the next tick
 // or the next thing the server or a signal has to say, and delivers it.
-#include "host/x11/xlib.h"
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include "host/x11/xlib.h"
 
 #include <cerrno>
 #include <csignal>
@@ -43,30 +43,36 @@ void Report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()
 // lost-connection report, not in SIGPIPE.
 class SignalWatch {
  public:
-  SignalWatch() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGTERM);
-    sigaddset(&set_, SIGINT);
-    sigprocmask(SIG_BLOCK, &set_, nullptr);
+  SignalWatch() : set_(Blocked()), fd_(signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK)) {
     std::signal(SIGPIPE, SIG_IGN);
-    fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
   }
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
+  SignalWatch(SignalWatch&&) = delete;
+  SignalWatch& operator=(SignalWatch&&) = delete;
   ~SignalWatch() {
     if (fd_ >= 0) close(fd_);
   }
   [[nodiscard]] int fd() const { return fd_; }
 
  private:
-  sigset_t set_{};
-  int fd_ = -1;
+  // Blocks the termination signals, so that they wait for the descriptor to read.
+  static sigset_t Blocked() {
+    sigset_t set{};
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    return set;
+  }
+
+  sigset_t set_;
+  int fd_;
 };
 
 class Session {
  public:
-  Session(Connection& connection, const Project& project, const BuiltWindow& built, PixelRect bounds,
-          Surface& surface)
+  Session(Connection& connection, const Project& project, const BuiltWindow& built, PixelRect bounds, Surface& surface)
       : connection_(connection),
         project_(project),
         window_(built.window),
@@ -164,16 +170,24 @@ Session::Outcome Session::Handle(const XEvent& event) {
       surface_.Resized(size);
       return OnShowing({Kind::Configure, size});
     }
-    case MapNotify: return OnShowing({Kind::Map, {}});
-    case UnmapNotify: return OnShowing({Kind::Unmap, {}});
+    case MapNotify:
+      return OnShowing({Kind::Map, {}});
+    case UnmapNotify:
+      return OnShowing({Kind::Unmap, {}});
     case kExposeEvent:
       OnExpose(event.xexpose);
       return OnShowing({Kind::Exposed, {}});
-    case ButtonPress: return OnButton(event.xbutton, true);
-    case ButtonRelease: return OnButton(event.xbutton, false);
-    case ClientMessage: return OnMessage(event.xclient);
-    case DestroyNotify: connection_.errors().MarkFailed(); return std::nullopt;
-    default: return std::nullopt;
+    case ButtonPress:
+      return OnButton(event.xbutton, true);
+    case ButtonRelease:
+      return OnButton(event.xbutton, false);
+    case ClientMessage:
+      return OnMessage(event.xclient);
+    case DestroyNotify:
+      connection_.errors().MarkFailed();
+      return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -244,10 +258,11 @@ int RunOn(Connection& connection, const Project& project, const SignalWatch& sig
   const PixelRect bounds = connection.PrimaryMonitor();
   const WindowDescription& description = *project.window;
   const BuiltWindow built = BuildWindow(connection, description, bounds, twips_per_pixel, *format);
-  Surface surface(connection, built.window, format->pixels,
-                  {SizeOf(bounds), twips_per_pixel, description.form.back_color, description.form.fore_color,
-                   built.panels});
-  if (connection.randr_event_base() >= 0) XRRSelectInput(connection.display(), connection.root(), RRScreenChangeNotifyMask);
+  Surface surface(
+      connection, built.window, format->pixels,
+      {SizeOf(bounds), twips_per_pixel, description.form.back_color, description.form.fore_color, built.panels});
+  if (connection.randr_event_base() >= 0)
+    XRRSelectInput(connection.display(), connection.root(), RRScreenChangeNotifyMask);
   ClockRandom random;
   Session session(connection, project, built, bounds, surface);
   session.CreateForm(random);

@@ -24,6 +24,8 @@ class GcCache {
       : display_(display), window_(window), format_(format), errors_(errors) {}
   GcCache(const GcCache&) = delete;
   GcCache& operator=(const GcCache&) = delete;
+  GcCache(GcCache&&) = delete;
+  GcCache& operator=(GcCache&&) = delete;
   ~GcCache();
   GC For(Colour colour);
 

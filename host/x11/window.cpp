@@ -1,6 +1,5 @@
 #include "host/x11/window.h"
 
-
 #include <array>
 
 #include "host/common/image.h"
@@ -33,9 +32,9 @@ Cursor ArrowCursor(Display* display) {
   attributes.border_pixel = 0;
   attributes.event_mask = kWindowEvents;
   attributes.cursor = ArrowCursor(connection.display());
-  return XCreateWindow(connection.display(), connection.root(), bounds.x, bounds.y,
-                       static_cast<unsigned>(bounds.width), static_cast<unsigned>(bounds.height), 0, format.depth,
-                       InputOutput, format.visual, CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
+  return XCreateWindow(connection.display(), connection.root(), bounds.x, bounds.y, static_cast<unsigned>(bounds.width),
+                       static_cast<unsigned>(bounds.height), 0, format.depth, InputOutput, format.visual,
+                       CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
 }
 
 void SetAtoms(Connection& connection, ::Window window, Atom property, const Atom* atoms, int count) {
@@ -47,8 +46,8 @@ void SetNames(Connection& connection, ::Window window, std::string_view caption)
   Display* display = connection.display();
   const std::string name(caption);
   XStoreName(display, window, name.c_str());
-  XChangeProperty(display, window, connection.atoms().net_wm_name, connection.atoms().utf8_string, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  XChangeProperty(display, window, connection.atoms().net_wm_name, connection.atoms().utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
   XClassHint hint{const_cast<char*>(kResourceName), const_cast<char*>(kResourceClass)};
   XSetClassHint(display, window, &hint);
 }
@@ -99,7 +98,8 @@ Pixmap PanelPixmap(Connection& connection, ::Window parent, const PanelSettings&
                                width, height, 32, 0);
   const Colour back = ResolveColour(panel.back_color);
   for (int y = 0; y < place.height; ++y) {
-    for (int x = 0; x < place.width; ++x) XPutPixel(image, x, y, ToPixel(PanelPixel(picture, back, x, y), format.pixels));
+    for (int x = 0; x < place.width; ++x)
+      XPutPixel(image, x, y, ToPixel(PanelPixel(picture, back, x, y), format.pixels));
   }
   const Pixmap pixmap = XCreatePixmap(display, parent, width, height, static_cast<unsigned>(format.depth));
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
@@ -122,10 +122,10 @@ void CreatePanel(Connection& connection, ::Window parent, const PanelSettings& p
   attributes.border_pixel = 0;
   attributes.event_mask = kPanelEvents;
   attributes.do_not_propagate_mask = kButtonEvents;
-  const ::Window child = XCreateWindow(connection.display(), parent, place.x, place.y,
-                                       static_cast<unsigned>(place.width), static_cast<unsigned>(place.height), 0,
-                                       format.depth, InputOutput, format.visual,
-                                       CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attributes);
+  const ::Window child =
+      XCreateWindow(connection.display(), parent, place.x, place.y, static_cast<unsigned>(place.width),
+                    static_cast<unsigned>(place.height), 0, format.depth, InputOutput, format.visual,
+                    CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attributes);
   XFreePixmap(connection.display(), face);  // the window keeps its background
   connection.errors().Watch(child);
   XMapWindow(connection.display(), child);

@@ -35,7 +35,8 @@ TEST(RasteriseCircle, SmallRadiiGiveTheExpectedPixels) {
       {7, 15, {{0, 0}}},  // under half a pixel: one pixel still shows
       {16, 15, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}},
       {16, 12, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}},
-      {30, 15,
+      {30,
+       15,
        {{0, 2}, {0, -2}, {2, 0}, {-2, 0}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {2, 1}, {-2, 1}, {2, -1}, {-2, -1}}},
   };
   for (const Case& c : cases) {

@@ -20,10 +20,9 @@ TEST(Options, DefaultsToA1280x720RecordingOf3SecondsAt96DpiSeededFromTheClock) {
 }
 
 TEST(Options, TakesEachValueAfterASpaceOrAnEqualsSign) {
-  for (const auto& args : {std::vector<std::string_view>{"--size", "640x480", "--seconds", "1.5", "--dpi", "120",
-                                                         "--seed", "42", "a.gif"},
-                           std::vector<std::string_view>{"a.gif", "--size=640x480", "--seconds=1.5", "--dpi=120",
-                                                         "--seed=42"}}) {
+  for (const auto& args :
+       {std::vector<std::string_view>{"--size", "640x480", "--seconds", "1.5", "--dpi", "120", "--seed", "42", "a.gif"},
+        std::vector<std::string_view>{"a.gif", "--size=640x480", "--seconds=1.5", "--dpi=120", "--seed=42"}}) {
     const Options options = std::get<Options>(Parse(args));
     EXPECT_EQ(options.out, "a.gif");
     EXPECT_EQ(options.width, 640);

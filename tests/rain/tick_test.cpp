@@ -75,10 +75,10 @@ struct WrapCase {
 
 TEST(RainTick, WrapsWhenTheDropReachesTheHeight) {
   const WrapCase cases[] = {
-      {kHeight - 500, true},       // lands exactly on the height
-      {kHeight - 501, false},      // one twip short
-      {kHeight - 1, true},         // overshoot is dropped
-      {kHeight + 10000, true},     // already below, as after the screen shrank
+      {kHeight - 500, true},    // lands exactly on the height
+      {kHeight - 501, false},   // one twip short
+      {kHeight - 1, true},      // overshoot is dropped
+      {kHeight + 10000, true},  // already below, as after the screen shrank
   };
   for (const WrapCase& c : cases) {
     FakeWindow window;

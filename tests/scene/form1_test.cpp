@@ -30,8 +30,8 @@ class Form1Test : public ::testing::Test {
   scene::Form1& form() { return dynamic_cast<scene::Form1&>(host_.form()); }
 
   std::size_t CountCalls(Call call) const {
-    return static_cast<std::size_t>(std::count_if(host_.records().begin(), host_.records().end(),
-                                                  [&](const auto& r) { return r.call == call; }));
+    return static_cast<std::size_t>(
+        std::count_if(host_.records().begin(), host_.records().end(), [&](const auto& r) { return r.call == call; }));
   }
 
   // Every pixel that the current outlines of drops 1 to 50 cover.
@@ -40,8 +40,9 @@ class Form1Test : public ::testing::Test {
     const host::Clip clip{host_.width(), host_.height(), host_.panels()};
     const rain::DropTables& t = form().tables();
     for (std::size_t i = 1; i <= 50; ++i) {
-      host::RasteriseCircle(t.DropX[i], t.DropY[i], t.DropSize[i], host_.twips_per_pixel(), clip,
-                            [&](int x, int y) { pixels.insert({x, y}); });
+      host::RasteriseCircle(t.DropX[i], t.DropY[i], t.DropSize[i], host_.twips_per_pixel(), clip, [&](int x, int y) {
+        pixels.insert({x, y});
+      });
     }
     return pixels;
   }

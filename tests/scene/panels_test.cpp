@@ -36,8 +36,10 @@ TEST_P(PanelPlaces, EachPanelShowsItsPictureThenItsBackColor) {
   const PanelCase& c = GetParam();
   const host::Project project = scene::RosefallProject();
   constexpr host::Colour kMenuText = 0x00336699;  // a scheme whose menu text is not black
-  OffscreenHost screen(project, Config{.width = c.screen_width, .height = c.screen_height,
-                                       .twips_per_pixel = c.twips_per_pixel, .menu_text_colour = kMenuText});
+  OffscreenHost screen(project, Config{.width = c.screen_width,
+                                       .height = c.screen_height,
+                                       .twips_per_pixel = c.twips_per_pixel,
+                                       .menu_text_colour = kMenuText});
   screen.Start();
   ASSERT_EQ(screen.panels().size(), 2U);
   EXPECT_EQ(screen.panels()[0], c.picture2);
@@ -62,16 +64,17 @@ TEST_P(PanelPlaces, EachPanelShowsItsPictureThenItsBackColor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwipsPerPixel, PanelPlaces,
-    ::testing::Values(
-        // At 15 the figure's panel (177 x 209) cuts the picture's rows from 209 on.
-        PanelCase{"Fifteen", 15.0, 1920, 1080, {216, 432, 297, 129}, {32, 368, 177, 209}},
-        // At 12 both panels are larger than their pictures.
-        PanelCase{"Twelve", 12.0, 1920, 1080, {270, 540, 371, 161}, {40, 460, 221, 261}},
-        // A screen too short for the panels: what lies below simply does not show.
-        PanelCase{"ShortScreen", 15.0, 800, 500, {216, 432, 297, 129}, {32, 368, 177, 209}}),
-    [](const ::testing::TestParamInfo<PanelCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TwipsPerPixel, PanelPlaces,
+                         ::testing::Values(
+                             // At 15 the figure's panel (177 x 209) cuts the picture's rows from 209 on.
+                             PanelCase{"Fifteen", 15.0, 1920, 1080, {216, 432, 297, 129}, {32, 368, 177, 209}},
+                             // At 12 both panels are larger than their pictures.
+                             PanelCase{"Twelve", 12.0, 1920, 1080, {270, 540, 371, 161}, {40, 460, 221, 261}},
+                             // A screen too short for the panels: what lies below simply does not show.
+                             PanelCase{"ShortScreen", 15.0, 800, 500, {216, 432, 297, 129}, {32, 368, 177, 209}}),
+                         [](const ::testing::TestParamInfo<PanelCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST(PanelPictures, HaveTheirFixedSizes) {
   const host::Image picture2 = Picture(0);

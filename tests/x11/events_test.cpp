@@ -41,8 +41,7 @@ TEST(ActivationLatch, DeliversOnceWhenFirstShownAtTheMonitorsSize) {
        kMonitor,
        {Map(), Configure(kSmaller), Configure(kMonitor), Exposed()},
        {0}},
-      {"the monitor changed before the window followed", kMonitor,
-       {Bounds(kSmaller), Map(), Configure(kSmaller)}, {2}},
+      {"the monitor changed before the window followed", kMonitor, {Bounds(kSmaller), Map(), Configure(kSmaller)}, {2}},
   };
   for (const Case& c : cases) {
     ActivationLatch latch(c.created, kMonitor);

@@ -49,20 +49,14 @@ TEST(ToPixel, PlacesEachChannelInTheVisualsMask) {
   const host::x11::PixelFormat rgb555{0x7C00, 0x03E0, 0x001F};
   const host::x11::PixelFormat rgb101010{0x3FF00000, 0x000FFC00, 0x000003FF};
   const Case cases[] = {
-      {0x000000, rgb888, 0x000000},
-      {0xFFFFFF, rgb888, 0xFFFFFF},
+      {0x000000, rgb888, 0x000000},      {0xFFFFFF, rgb888, 0xFFFFFF},
       {0x0000FF, rgb888, 0xFF0000},  // &H00BBGGRR: red is the low byte
-      {0xFF0000, rgb888, 0x0000FF},
-      {0x123456, rgb888, 0x563412},
-      {0x123456, bgr888, 0x123456},
-      {0xFFFFFF, rgb565, 0xFFFF},
-      {0x0000FF, rgb565, 0xF800},
-      {0x00FF00, rgb565, 0x07E0},
-      {0xFFFFFF, rgb555, 0x7FFF},
-      {0x808080, rgb555, 0x4210},
+      {0xFF0000, rgb888, 0x0000FF},      {0x123456, rgb888, 0x563412},
+      {0x123456, bgr888, 0x123456},      {0xFFFFFF, rgb565, 0xFFFF},
+      {0x0000FF, rgb565, 0xF800},        {0x00FF00, rgb565, 0x07E0},
+      {0xFFFFFF, rgb555, 0x7FFF},        {0x808080, rgb555, 0x4210},
       {0xFFFFFF, rgb101010, 0x3FFFFFFF},  // white stays white at depth 30
-      {0x0000FF, rgb101010, 0x3FF00000},
-      {0x000080, rgb101010, 0x20200000},
+      {0x0000FF, rgb101010, 0x3FF00000}, {0x000080, rgb101010, 0x20200000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::x11::ToPixel(c.colour, c.format), c.pixel) << std::hex << c.colour;

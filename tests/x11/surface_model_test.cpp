@@ -49,11 +49,7 @@ TEST(SurfaceModel, SendsOnlyTheNetChangeOfARoutine) {
        {{3, 4}}},
       {"the last write of a pixel wins", {}, {{1, 1, kBlack}, {1, 1, kWhite}}, {{1, 1}}, {}},
       {"writes off the surface are dropped", {}, {{-1, 0, kWhite}, {10, 0, kWhite}, {0, 10, kWhite}}, {}, {}},
-      {"points come in row order",
-       {},
-       {{5, 2, kWhite}, {1, 2, kWhite}, {9, 0, kWhite}},
-       {{9, 0}, {1, 2}, {5, 2}},
-       {}},
+      {"points come in row order", {}, {{5, 2, kWhite}, {1, 2, kWhite}, {9, 0, kWhite}}, {{9, 0}, {1, 2}, {5, 2}}, {}},
   };
   for (const Case& c : cases) {
     host::SurfaceModel model(10, 10, kBlack);
@@ -137,7 +133,9 @@ TEST(SurfaceModel, HoldsOnlyWhatDiffersFromTheBackground) {
 class ModelWindow final : public host::Window {
  public:
   ModelWindow(int width, int height, double tpp, std::vector<host::PixelRect> cutouts)
-      : model_(width, height, kBlack), screen_(static_cast<std::size_t>(width * height), kBlack), tpp_(tpp),
+      : model_(width, height, kBlack),
+        screen_(static_cast<std::size_t>(width * height), kBlack),
+        tpp_(tpp),
         cutouts_(std::move(cutouts)) {}
 
   void Send() {
@@ -263,7 +261,8 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
     }
     send();
     ASSERT_TRUE(screen == truth) << "routine " << routine;
-    lit = static_cast<std::size_t>(std::count_if(truth.begin(), truth.end(), [](host::Colour c) { return c != kBlack; }));
+    lit =
+        static_cast<std::size_t>(std::count_if(truth.begin(), truth.end(), [](host::Colour c) { return c != kBlack; }));
     ASSERT_EQ(model.held(), lit) << "routine " << routine;
   }
   EXPECT_GT(lit, 1000U);

@@ -26,6 +26,8 @@ class ProgressLine {
   ProgressLine() : shown_(isatty(STDERR_FILENO) == 1) {}
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
+  ProgressLine(ProgressLine&&) = delete;
+  ProgressLine& operator=(ProgressLine&&) = delete;
   ~ProgressLine() {
     if (shown_ && started_) std::fputs("\r\033[K", stderr);
   }

@@ -11,10 +11,10 @@
 
 namespace preview {
 
-constexpr int kMaxSide = 8192;          // pixels; a bigger screen is not a preview
+constexpr int kMaxSide = 8192;  // pixels; a bigger screen is not a preview
 constexpr double kMaxSeconds = 600.0;
 constexpr double kMinDpi = 1.0;
-constexpr double kMaxDpi = 1440.0;      // one twip per pixel
+constexpr double kMaxDpi = 1440.0;  // one twip per pixel
 
 struct Options {
   std::string out;

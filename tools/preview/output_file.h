@@ -13,6 +13,8 @@ class PendingFile {
   explicit PendingFile(std::string target);
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
+  PendingFile(PendingFile&&) = delete;
+  PendingFile& operator=(PendingFile&&) = delete;
   // Removes the temporary file unless committed.
   ~PendingFile();
 

@@ -79,11 +79,12 @@ void PlayScene(const Recording& recording, const FrameSink& sink) {
   const std::uint64_t seed = recording.seed;
   // The host keeps a reference to the project, so it must outlive the host.
   const host::Project project = scene::RosefallProject();
-  host::offscreen::OffscreenHost host(
-      project,
-      {.width = recording.width, .height = recording.height, .twips_per_pixel = recording.twips_per_pixel,
-       .record = false},
-      std::make_unique<host::ClockRandom>([seed] { return seed; }));
+  host::offscreen::OffscreenHost host(project,
+                                      {.width = recording.width,
+                                       .height = recording.height,
+                                       .twips_per_pixel = recording.twips_per_pixel,
+                                       .record = false},
+                                      std::make_unique<host::ClockRandom>([seed] { return seed; }));
   host.Start();
   sink(host.pixels());
   for (int frame = 1; frame < recording.frames; ++frame) {

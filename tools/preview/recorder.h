@@ -14,7 +14,7 @@
 namespace preview {
 
 struct Recording {
-  int width = 0;   // pixels
+  int width = 0;  // pixels
   int height = 0;
   double twips_per_pixel = 15.0;
   int frames = 1;
