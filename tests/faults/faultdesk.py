@@ -212,7 +212,6 @@ class Program:
                                             stdout=out, stderr=err, start_new_session=True, preexec_fn=prepare)
         self.pid = self.process.pid
         self.window = None
-        self.exit_seconds = None  # from the last call to ended_within
 
     def wait_window(self, timeout: float | None = None) -> str:
         """The program's top-level window, once it is mapped and the program is painting."""
@@ -235,13 +234,10 @@ class Program:
 
     def ended_within(self, seconds: float) -> int | None:
         """The exit status if the program ended within the time, else None."""
-        start = time.monotonic()
         try:
-            status = self.process.wait(seconds)
+            return self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             return None
-        self.exit_seconds = time.monotonic() - start
-        return status
 
     def stdout(self) -> bytes:
         with open(self.stdout_path, "rb") as f:

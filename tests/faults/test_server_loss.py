@@ -2,7 +2,6 @@
 client has the program's connection killed, or destroys its window. The program
 must end at once with status 1 and a single line on stderr, by its own exit
 rather than a signal or an abort, leaving no core file and no process behind."""
-import signal
 import time
 
 import faultdesk
