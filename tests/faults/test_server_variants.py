@@ -1,5 +1,5 @@
 """Servers unlike the usual one: other colour depths, no RandR, a screen smaller
-than the pictures. Where the program can show its window it must run as ever;
+than the pictures, nonsense in the resources. Where the program can show its window it must run as ever;
 where it cannot (no true-colour visual), it must say so in one line and end
 with status 1, never crash."""
 import time
@@ -52,6 +52,46 @@ class ServerVariants(FaultCase):
         self.assertEqual(len(lines), 1, f"stderr should hold one line, not {lines!r}")
         self.assertTrue(lines[0].startswith("rosefall: "), lines[0])
         self.assertEqual(faultdesk.program_windows(desktop), [], "it left a window behind")
+
+
+def peak_memory_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+
+
+class OddResources(FaultCase):
+    """Whatever the server's Xft.dpi says, nonsense included, the program starts
+    promptly with modest memory, covers the screen, rains and ends on a click."""
+    PEAK_LIMIT_KB = 256 * 1024
+    # (case, the Xft.dpi value)
+    CASES = [
+        ("zero", "0"),
+        ("negative", "-96"),
+        ("not a number", "abc"),
+        ("tiny", "1e-9"),
+        ("one", "1"),
+        ("infinite", "inf"),
+        ("nan", "nan"),
+        ("empty", ""),
+    ]
+
+    def test_any_dpi(self):
+        self.run_cases(self.CASES, self.check_dpi)
+
+    def check_dpi(self, dpi):
+        desktop = self.desktop(window_manager=False)
+        desktop.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n")
+        program = self.program(desktop)
+        started = time.monotonic()
+        program.wait_window(faultdesk.slack(15))
+        took = time.monotonic() - started
+        peak = peak_memory_kb(program.pid)
+        print(f"Xft.dpi {dpi!r}: window after {took * 1000:.0f} ms, peak resident memory {peak} kB")
+        self.assertLess(took, faultdesk.slack(3), "the window took too long to show")
+        self.assertLess(peak, self.PEAK_LIMIT_KB, "the program needed too much memory to start")
+        self.assert_covers_screen(desktop, program)
+        self.assert_raining(desktop, program)
+        self.click_to_end(desktop, program)
 
 
 if __name__ == "__main__":
