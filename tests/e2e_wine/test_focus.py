@@ -21,6 +21,7 @@ HIDDEN = (OTHER[0] - 40, OTHER[1] - 40, harness.SCREEN[0], harness.SCREEN[1])
 SETTLE = 2.0
 PAUSE = 0.7
 WATCH = 1.0  # seconds over which no drop pixel may stay put
+MIN_SHOTS = 6
 
 
 def active_window(screen):
@@ -51,9 +52,9 @@ def test():
         focus_elsewhere_and_back(screen, program)
         shots = []
         end = time.monotonic() + WATCH
-        while time.monotonic() < end:
+        while time.monotonic() < end or len(shots) < MIN_SHOTS:  # a loaded machine takes them slower
             shots.append(harness.drop_points(screen, PICTURES + [HIDDEN])[1])
-        check(len(shots) > 5 and all(shots), "no drops to watch")
+        check(all(shots), "no drops to watch")
         stale = set.intersection(*shots)
         check(not stale, "%d drop pixels stayed put for %g s, first %s: the drops were seeded anew"
               % (len(stale), WATCH, sorted(stale)[:3]))
