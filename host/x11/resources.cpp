@@ -29,13 +29,18 @@ std::optional<std::string> XftDpiValue(const char* resources) {
   return std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
 }
 
+// The finest desktops scale by four or five (384 to 480 dpi). A setting far past
+// any display is taken as no setting: followed, it would make each drop millions
+// of pixels wide and the panels larger than the server can address.
+constexpr double kHighestDpi = 960.0;
+
 // The value read whole as a positive number; anything else is no setting.
 std::optional<double> PositiveNumber(const std::string& text) {
   char* end = nullptr;
   const double number = std::strtod(text.c_str(), &end);
   if (end == text.c_str()) return std::nullopt;
   while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0' || !std::isfinite(number) || number <= 0.0) return std::nullopt;
+  if (*end != '\0' || !std::isfinite(number) || number <= 0.0 || number > kHighestDpi) return std::nullopt;
   return number;
 }
 

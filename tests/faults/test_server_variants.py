@@ -70,6 +70,8 @@ class OddResources(FaultCase):
         ("not a number", "abc"),
         ("tiny", "1e-9"),
         ("one", "1"),
+        ("very high", "10000"),
+        ("huge", "1e9"),
         ("infinite", "inf"),
         ("nan", "nan"),
         ("empty", ""),

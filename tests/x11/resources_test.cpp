@@ -25,6 +25,9 @@ TEST(XftDpi, IsReadFromTheResourceString) {
       {"Xft.dpi: 120dpi\n", std::nullopt, 15.0},
       {"Xft.dpi: 0\n", std::nullopt, 15.0},
       {"Xft.dpi: -96\n", std::nullopt, 15.0},
+      {"Xft.dpi: 960\n", 960.0, 1.5},            // the finest a display could mean
+      {"Xft.dpi: 10000\n", std::nullopt, 15.0},  // no display: taken as no setting
+      {"Xft.dpi: 1e9\n", std::nullopt, 15.0},
   };
   for (const Case& c : cases) {
     const char* shown = c.resources != nullptr ? c.resources : "(none)";
