@@ -102,9 +102,9 @@ bool App::RegisterClasses() {
   const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
   const HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
   // The 16x16 image for captions and Alt+Tab's small list, not the large one shrunk.
-  const auto small_icon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                        LR_DEFAULTCOLOR));
+  const auto small_icon =
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;

@@ -99,8 +99,9 @@ bool ReadFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* source, Frame
     return false;
   }
   frame.indices.resize(static_cast<std::size_t>(frame.width) * frame.height);
-  return !Failed(source->CopyPixels(nullptr, frame.width, static_cast<UINT>(frame.indices.size()), frame.indices.data()),
-                 "CopyPixels", error);
+  return !Failed(
+      source->CopyPixels(nullptr, frame.width, static_cast<UINT>(frame.indices.size()), frame.indices.data()),
+      "CopyPixels", error);
 }
 
 void Compose(const Frame& frame, Image& out) {
@@ -140,8 +141,7 @@ bool DecodeGif(std::span<const unsigned char> file, Image& out, std::string& err
     return false;
   }
   Com<IWICBitmapDecoder> decoder;
-  if (Failed(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad,
-                                              decoder.Out()),
+  if (Failed(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, decoder.Out()),
              "decoding", error)) {
     return false;
   }

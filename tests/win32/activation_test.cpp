@@ -42,8 +42,7 @@ TEST_P(ActivationRule, DeliversExactlyWhenDue) {
   const std::vector<Step>& steps = GetParam().steps;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
-    const bool delivered =
-        step.kind == Step::Shown ? gate.OnShown() : gate.OnActivateMessage(step.active, step.other);
+    const bool delivered = step.kind == Step::Shown ? gate.OnShown() : gate.OnActivateMessage(step.active, step.other);
     EXPECT_EQ(delivered, step.delivers) << "step " << i;
   }
 }
@@ -52,11 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
     Win32, ActivationRule,
     testing::Values(
         Case{"NoMessageAtShowStillActivatesOnce", {Show(true)}},
-        Case{"FirstMessageDuringShowActivates",
-             {Activated(OtherWindow::OtherProgram, true), Show(false)}},
+        Case{"FirstMessageDuringShowActivates", {Activated(OtherWindow::OtherProgram, true), Show(false)}},
         Case{"FirstMessageFromNoWindowActivates", {Activated(OtherWindow::None, true), Show(false)}},
-        Case{"DeactivationBeforeShowIsNotTheFirstActivation",
-             {Deactivated(OtherWindow::OtherProgram), Show(true)}},
+        Case{"DeactivationBeforeShowIsNotTheFirstActivation", {Deactivated(OtherWindow::OtherProgram), Show(true)}},
         Case{"MessageAfterShowFromAnotherProgramDoesNot",
              {Show(true), Activated(OtherWindow::OtherProgram, false), Activated(OtherWindow::None, false)}},
         Case{"BackFromAWindowOfThisProgramActivatesEachTime",

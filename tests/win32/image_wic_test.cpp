@@ -67,7 +67,7 @@ struct Gif {
   int screen_width = 0, screen_height = 0;
   std::vector<Rgb> global;  // empty: none
   int left = 0, top = 0, width = 0, height = 0;
-  std::vector<Rgb> local;   // empty: none
+  std::vector<Rgb> local;  // empty: none
   std::vector<int> indices;
   bool transparent_index_0 = false;
 
@@ -123,21 +123,31 @@ TEST_P(DecodeGif, GivesTheFirstFrameOnItsScreen) {
   EXPECT_EQ(image.pixels, GetParam().pixels);
 }
 
-const Colour R = ToColour(kRed), G = ToColour(kGreen), B = ToColour(kBlue), W = ToColour(kWhite),
-             O = ToColour(kOdd), K = 0;
+const Colour R = ToColour(kRed), G = ToColour(kGreen), B = ToColour(kBlue), W = ToColour(kWhite), O = ToColour(kOdd),
+             K = 0;
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, DecodeGif,
-    testing::Values(
-        Good{"GlobalTable", {3, 2, {kRed, kGreen, kBlue, kWhite}, 0, 0, 3, 2, {}, {0, 1, 2, 3, 2, 1}}, 3, 2,
-             {R, G, B, W, B, G}},
-        Good{"LocalTableWinsOverGlobal",
-             {2, 1, {kRed, kRed, kRed, kRed}, 0, 0, 2, 1, {kOdd, kBlue, kGreen, kWhite}, {0, 1}}, 2, 1, {O, B}},
-        Good{"FrameSmallerThanScreenIsPlacedBlackAround",
-             {3, 3, {kRed, kGreen, kBlue, kWhite}, 1, 1, 2, 1, {}, {3, 0}}, 3, 3,
-             {K, K, K, K, W, R, K, K, K}},
-        Good{"TransparentEntryKeepsItsColour",
-             {2, 1, {kOdd, kGreen, kBlue, kWhite}, 0, 0, 2, 1, {}, {0, 1}, true}, 2, 1, {O, G}}),
+    testing::Values(Good{"GlobalTable",
+                         {3, 2, {kRed, kGreen, kBlue, kWhite}, 0, 0, 3, 2, {}, {0, 1, 2, 3, 2, 1}},
+                         3,
+                         2,
+                         {R, G, B, W, B, G}},
+                    Good{"LocalTableWinsOverGlobal",
+                         {2, 1, {kRed, kRed, kRed, kRed}, 0, 0, 2, 1, {kOdd, kBlue, kGreen, kWhite}, {0, 1}},
+                         2,
+                         1,
+                         {O, B}},
+                    Good{"FrameSmallerThanScreenIsPlacedBlackAround",
+                         {3, 3, {kRed, kGreen, kBlue, kWhite}, 1, 1, 2, 1, {}, {3, 0}},
+                         3,
+                         3,
+                         {K, K, K, K, W, R, K, K, K}},
+                    Good{"TransparentEntryKeepsItsColour",
+                         {2, 1, {kOdd, kGreen, kBlue, kWhite}, 0, 0, 2, 1, {}, {0, 1}, true},
+                         2,
+                         1,
+                         {O, G}}),
     [](const testing::TestParamInfo<Good>& test) { return test.param.name; });
 
 struct Bad {

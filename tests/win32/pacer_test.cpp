@@ -10,8 +10,8 @@ using host::Nanos;
 using host::win32::Pacer;
 
 constexpr Nanos kMilli = 1'000'000;
-constexpr Nanos kFarAway = 60'000 * kMilli;    // a deadline the test must not wait for
-constexpr Nanos kGenerous = 10'000 * kMilli;   // "at once", for a loaded machine
+constexpr Nanos kFarAway = 60'000 * kMilli;   // a deadline the test must not wait for
+constexpr Nanos kGenerous = 10'000 * kMilli;  // "at once", for a loaded machine
 
 void DrainMessages() {
   MSG msg;
@@ -40,8 +40,9 @@ TEST_P(Win32PacerWait, ReturnsOnlyOnceTheDeadlineHasPassed) {
 }
 
 // Within a millisecond (rounding of the timer's units), a whole period, several.
-INSTANTIATE_TEST_SUITE_P(Win32, Win32PacerWait, testing::Values(Nanos{-kMilli}, Nanos{0}, Nanos{250'000},
-                                                                 Nanos{15'625'000}, Nanos{40 * kMilli}));
+INSTANTIATE_TEST_SUITE_P(Win32, Win32PacerWait,
+                         testing::Values(Nanos{-kMilli}, Nanos{0}, Nanos{250'000}, Nanos{15'625'000},
+                                         Nanos{40 * kMilli}));
 
 TEST(Win32Pacer, AWaitingMessageEndsTheWait) {
   DrainMessages();

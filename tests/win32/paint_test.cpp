@@ -84,8 +84,7 @@ TEST_P(PaintChanges, PaintsExactlyThePixelsOfEachColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, PaintChanges,
-    testing::Values(Case{"Nothing", {}},
-                    Case{"OnePixel", {{kWhite, {{3, 2}}}}},
+    testing::Values(Case{"Nothing", {}}, Case{"OnePixel", {{kWhite, {{3, 2}}}}},
                     Case{"Corners", {{kWhite, {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}}}},
                     Case{"RunAndGap", {{kWhite, {{1, 1}, {2, 1}, {3, 1}, {5, 1}, {2, 2}}}}},
                     Case{"TwoColours", {{kUntouched ^ 0x10, {{0, 3}}}, {kRed, {{1, 3}, {2, 3}, {6, 4}}}}},

@@ -24,15 +24,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class RowRuns : public testing::TestWithParam<Case> {};
 
-TEST_P(RowRuns, JoinNeighboursInARowOnly) {
-  EXPECT_EQ(host::win32::RowRuns(GetParam().points), GetParam().runs);
-}
+TEST_P(RowRuns, JoinNeighboursInARowOnly) { EXPECT_EQ(host::win32::RowRuns(GetParam().points), GetParam().runs); }
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, RowRuns,
     testing::Values(
-        Case{"Nothing", {}, {}},
-        Case{"OnePixel", {{5, 7}}, {{5, 7, 1, 1}}},
+        Case{"Nothing", {}, {}}, Case{"OnePixel", {{5, 7}}, {{5, 7, 1, 1}}},
         Case{"NeighboursJoin", {{3, 2}, {4, 2}, {5, 2}}, {{3, 2, 3, 1}}},
         Case{"GapSplits", {{3, 2}, {5, 2}}, {{3, 2, 1, 1}, {5, 2, 1, 1}}},
         Case{"RowEndDoesNotRunIntoNextRow", {{9, 2}, {10, 3}}, {{9, 2, 1, 1}, {10, 3, 1, 1}}},
@@ -40,7 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A drop's outline at radius 2, in row order.
         Case{"CircleOutline",
              {{1, 0}, {2, 0}, {3, 0}, {0, 1}, {4, 1}, {0, 2}, {4, 2}, {0, 3}, {4, 3}, {1, 4}, {2, 4}, {3, 4}},
-             {{1, 0, 3, 1}, {0, 1, 1, 1}, {4, 1, 1, 1}, {0, 2, 1, 1}, {4, 2, 1, 1}, {0, 3, 1, 1}, {4, 3, 1, 1},
+             {{1, 0, 3, 1},
+              {0, 1, 1, 1},
+              {4, 1, 1, 1},
+              {0, 2, 1, 1},
+              {4, 2, 1, 1},
+              {0, 3, 1, 1},
+              {4, 3, 1, 1},
               {1, 4, 3, 1}}}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
