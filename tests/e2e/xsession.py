@@ -180,11 +180,11 @@ class Desktop:
                 if stream:
                     stream.close()
 
-    def start_server(self, size):
+    def start_server(self, size, depth=24, randr=True):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
-             "+extension", "RANDR", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x{depth}",
+             "+extension" if randr else "-extension", "RANDR", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         self.processes.append(self.server)

@@ -77,22 +77,7 @@ class FaultDesktop(xsession.Desktop):
     # -- the server -------------------------------------------------------
 
     def start_server(self, size):
-        if (self.depth, self.randr) == (24, True):
-            return super().start_server(size)
-        # The shared desktop's server, at another depth or without RandR.
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x{self.depth}",
-             "+extension" if self.randr else "-extension", "RANDR", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        self.processes.append(self.server)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        return f":{number}"
+        return super().start_server(size, self.depth, self.randr)
 
     def screenshot(self):
         if self.depth == 24:
