@@ -94,6 +94,10 @@ class TwoAtOnce(FaultCase):
         time.sleep(0.3)
         self.assertEqual(sum(p.running() for p in programs), 1, "one click must end one program, not both")
         survivor = next(p for p in programs if p.running())
+        # Which window was whose was a guess; the one still mapped is the survivor's.
+        survivor.window = faultdesk.wait_until(
+            lambda: next((w for w in faultdesk.program_windows(desktop) if faultdesk.window_geometry(desktop, w)[1]),
+                         None), faultdesk.slack(5), 0.1, "the surviving window")
         self.assert_raining(desktop, survivor)
         desktop.click(x, y)
         self.assertIsNotNone(survivor.ended_within(faultdesk.slack(2)), "the second click did not end the other")
