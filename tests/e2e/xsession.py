@@ -45,7 +45,11 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 PATHS = argparse.Namespace(rosefall=None, face=None, assets=None)
 
 
-def wait_until(predicate, timeout, what):
+class WaitTimeout(AssertionError, TimeoutError):
+    """A wait that ran out: a test failure, and a time-out for callers that expect one."""
+
+
+def wait_until(predicate, timeout, what, interval=0.02):
     """Polls predicate until it returns something true; returns that."""
     deadline = time.monotonic() + timeout
     while True:
@@ -53,8 +57,8 @@ def wait_until(predicate, timeout, what):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.02)
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
 
 
 class Image:

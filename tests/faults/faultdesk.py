@@ -37,14 +37,7 @@ def slack(seconds: float) -> float:
 
 
 def wait_until(predicate, timeout: float, interval: float = 0.05, what: str = "condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out after {timeout:.1f} s waiting for {what}")
-        time.sleep(interval)
+    return xsession.wait_until(predicate, timeout, what, interval)
 
 
 @dataclass(frozen=True)
