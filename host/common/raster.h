@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "host/host.h"
 #include "host/numeric.h"
 
 namespace host {
@@ -25,6 +26,12 @@ struct PixelRect {
   [[nodiscard]] bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// The colour a Circle call draws in: the one given with flag word 2, else the
+// window's ForeColor.
+constexpr Colour CirclePen(std::int32_t flags, Colour given, Colour fore_color) {
+  return (flags & kCircleColourGiven) != 0 ? given : fore_color;
+}
 
 // Where pixel (x, y) lies in a row-by-row buffer of the given width.
 inline std::size_t PixelIndex(int x, int y, int width) {

@@ -52,8 +52,7 @@ Status OffscreenWindow::DrawCircle(std::int32_t flags, Single x, Single y, Singl
         .call = Call::Circle, .flags = flags, .x = x, .y = y, .radius = radius, .colour = colour, .status = status};
   });
   if (status < 0) return status;
-  const Colour pen =
-      state_.Resolve((flags & kCircleColourGiven) != 0 ? colour : state_.project.window->form.fore_color);
+  const Colour pen = state_.Resolve(CirclePen(flags, colour, state_.project.window->form.fore_color));
   const Clip clip{state_.config.width, state_.config.height, state_.cutouts};
   RasteriseCircle(x, y, radius, state_.config.twips_per_pixel, clip,
                   [&](int px, int py) { state_.pixels[PixelIndex(px, py, state_.config.width)] = pen; });

@@ -84,7 +84,7 @@ class App {
   void Fail(const std::string& line);
 
   bool OnButtonDown(HWND hwnd);
-  bool OnButtonUp(HWND hwnd, LPARAM lparam);
+  bool OnButtonUp(LPARAM lparam);
   void OnActivate(WPARAM wparam, LPARAM lparam);
   void OnPaint(HWND hwnd);
   void OnSize(LPARAM lparam);

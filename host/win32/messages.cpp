@@ -41,7 +41,7 @@ LRESULT App::FormMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      if (OnButtonUp(hwnd, lparam)) return 0;
+      if (OnButtonUp(lparam)) return 0;
       break;
     case WM_CAPTURECHANGED:
       button_down_ = false;
@@ -81,15 +81,13 @@ bool App::OnButtonDown(HWND hwnd) {
   return true;
 }
 
-bool App::OnButtonUp(HWND hwnd, LPARAM lparam) {
+bool App::OnButtonUp(LPARAM lparam) {
   if (!button_down_) return false;
   button_down_ = false;
   ReleaseCapture();
   const int x = GET_X_LPARAM(lparam);
   const int y = GET_Y_LPARAM(lparam);
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  if (!Clip{client.right, client.bottom, cutouts_}.Allows(x, y)) return true;
+  if (!DrawingClip().Allows(x, y)) return true;
   Deliver(Event::Click);
   return true;
 }

@@ -67,10 +67,11 @@ std::wstring Widen(const std::string& text) {
   return wide;
 }
 
+// The surface model follows the client area (WM_SIZE), so a circle needs no
+// query of the window for its clip.
 Clip App::DrawingClip() const {
-  RECT client{};
-  GetClientRect(form_, &client);
-  return Clip{client.right, client.bottom, cutouts_};
+  if (!surface_) return Clip{0, 0, cutouts_};
+  return Clip{surface_->width(), surface_->height(), cutouts_};
 }
 
 Status FormWindow::ReadWidth(Single& out) { return ReadSize(app_.form(), app_.twips_per_pixel(), true, out); }
@@ -86,8 +87,7 @@ Status FormWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single rad
                               Single /*end*/, Single /*aspect*/) {
   SurfaceModel* surface = app_.surface();
   if (surface == nullptr) return kStatusFailed;
-  const Colour pen = (flags & kCircleColourGiven) != 0 ? colour : app_.description().form.fore_color;
-  const COLORREF ref = ToColorRef(pen);
+  const COLORREF ref = ToColorRef(CirclePen(flags, colour, app_.description().form.fore_color));
   RasteriseCircle(x, y, radius, app_.twips_per_pixel(), app_.DrawingClip(),
                   [&](int px, int py) { surface->Set(px, py, ref); });
   return kStatusOk;

@@ -80,7 +80,7 @@ Status Surface::ReadBackColor(Colour& out) {
 Status Surface::DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour, Single /*start*/,
                            Single /*end*/, Single /*aspect*/) {
   if (const Status status = Health(); status < 0) return status;
-  const Colour pen = ResolveColour((flags & kCircleColourGiven) != 0 ? colour : settings_.fore_color);
+  const Colour pen = ResolveColour(CirclePen(flags, colour, settings_.fore_color));
   const Clip clip{settings_.size.width, settings_.size.height, settings_.cutouts};
   RasteriseCircle(x, y, radius, settings_.twips_per_pixel, clip, [&](int px, int py) { model_.Set(px, py, pen); });
   return kStatusOk;
