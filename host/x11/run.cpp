@@ -193,8 +193,7 @@ Session::Outcome Session::Handle(const XEvent& event) {
 
 Session::Outcome Session::OnShowing(const PlatformEvent& event) {
   if (!latch_.On(event)) return std::nullopt;
-  schedule_.emplace(project_.window->timer.interval_ms, Now());
-  if (!project_.window->timer.enabled) schedule_.reset();
+  if (project_.window->timer.enabled) schedule_.emplace(project_.window->timer.interval_ms, Now());
   return Deliver(Event::Activate);
 }
 

@@ -77,9 +77,7 @@ Recording RecordingFor(const Options& options, std::uint64_t clock_seed) {
 
 void PlayScene(const Recording& recording, const FrameSink& sink) {
   const std::uint64_t seed = recording.seed;
-  // The host keeps a reference to the project, so it must outlive the host.
-  const host::Project project = scene::RosefallProject();
-  host::offscreen::OffscreenHost host(project,
+  host::offscreen::OffscreenHost host(scene::RosefallProject(),
                                       {.width = recording.width,
                                        .height = recording.height,
                                        .twips_per_pixel = recording.twips_per_pixel,
