@@ -35,6 +35,15 @@ def slack(seconds: float) -> float:
     return seconds * (4 if SANITIZED else 1)
 
 
+def _lock_owner(lock: str):
+    """The process id written in an X server's lock file, or None."""
+    try:
+        with open(lock, encoding="ascii") as f:
+            return int(f.read().strip())
+    except (FileNotFoundError, ValueError):
+        return None
+
+
 def wait_until(predicate, timeout: float, interval: float = 0.05, what: str = "condition"):
     return xsession.wait_until(predicate, timeout, what, interval)
 
@@ -93,9 +102,12 @@ class FaultDesktop(xsession.Desktop):
             self.server.terminate()
             with contextlib.suppress(subprocess.TimeoutExpired):
                 self.server.wait(5)
+        # Another test's server may have taken the display over meanwhile (Xvfb
+        # claims a lock whose owner is dead): then the files are its, not ours.
         number = self.display.lstrip(":")
-        if self.server.poll() is not None:
-            for leftover in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
+        lock = f"/tmp/.X{number}-lock"
+        if self.server.poll() is not None and _lock_owner(lock) == self.server.pid:
+            for leftover in (f"/tmp/.X11-unix/X{number}", lock):
                 with contextlib.suppress(FileNotFoundError):
                     os.unlink(leftover)
 
