@@ -1,168 +1,127 @@
 #include "host/common/surface_model.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace host {
 namespace {
 
-// Fifty small drops hold under 300 pixels at once: they fit without growing, in
-// a table small enough to stay in the cache between ticks.
-constexpr std::size_t kInitialSlots = 512;
-constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ULL;
-
-// Row order as one comparison of a packed key, cheap enough to run every tick.
-constexpr auto kRowOrder = [](const PixelPoint& a, const PixelPoint& b) {
-  const auto key = [](const PixelPoint& p) {
-    return (static_cast<std::uint32_t>(p.y) << 16U) | static_cast<std::uint32_t>(p.x);
-  };
-  return key(a) < key(b);
-};
+// The log is sorted a byte of the key at a time (least significant first, each
+// pass stable), so the last write of a pixel stays the last of its run: a few
+// hundred writes take four short passes, with no comparison and no allocation.
+constexpr int kKeyBytes = 4;
+constexpr int kByteValues = 256;
+constexpr unsigned kBitsPerByte = 8;
 
 }  // namespace
 
 SurfaceModel::SurfaceModel(int width, int height, Colour background)
-    : width_(std::clamp(width, 0, kMaxSide)),
-      height_(std::clamp(height, 0, kMaxSide)),
-      background_(background),
-      slots_(kInitialSlots) {}
-
-SurfaceModel::Key SurfaceModel::KeyOf(int x, int y) { return (static_cast<Key>(y) << 16U) | static_cast<Key>(x); }
-
-PixelPoint SurfaceModel::PointOf(Key key) { return {static_cast<int>(key & 0xFFFFU), static_cast<int>(key >> 16U)}; }
-
-std::size_t SurfaceModel::Home(Key key) const {
-  return static_cast<std::size_t>((key * kHashMultiplier) >> 40U) & (slots_.size() - 1);
-}
-
-const SurfaceModel::Slot* SurfaceModel::Find(Key key) const {
-  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].key == key) return &slots_[i];
-    if (slots_[i].key == kFree) return nullptr;
-  }
-}
-
-SurfaceModel::Slot& SurfaceModel::FindOrAdd(Key key) {
-  if (4 * (used_ + 1) > 3 * slots_.size()) Grow();  // at most three quarters full
-  std::size_t i = Home(key);
-  while (slots_[i].key != key && slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
-  if (slots_[i].key == kFree) {
-    slots_[i] = {key, background_, background_, 0};
-    ++used_;
-  }
-  return slots_[i];
-}
-
-// Linear probing without tombstones: the slots after the hole that could live in
-// it move back, so every search still stops at the first free slot.
-void SurfaceModel::Remove(Key key) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = Home(key);
-  while (slots_[hole].key != key) {
-    if (slots_[hole].key == kFree) return;
-    hole = (hole + 1) & mask;
-  }
-  for (std::size_t next = (hole + 1) & mask; slots_[next].key != kFree; next = (next + 1) & mask) {
-    const std::size_t home = Home(slots_[next].key);
-    const bool stays = hole < next ? (home > hole && home <= next) : (home > hole || home <= next);
-    if (stays) continue;
-    slots_[hole] = slots_[next];
-    hole = next;
-  }
-  slots_[hole] = Slot{};
-  --used_;
-}
-
-void SurfaceModel::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  used_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.key != kFree) FindOrAdd(slot.key) = slot;
-  }
-}
-
-void SurfaceModel::DropIdle(const std::vector<Key>& keys) {
-  for (const Key key : keys) {
-    const Slot* slot = Find(key);
-    if (slot != nullptr && slot->touched == 0 && slot->shown == background_) Remove(key);
-  }
-}
+    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)), background_(background) {}
 
 void SurfaceModel::Set(int x, int y, Colour colour) {
-  if (!Inside(x, y)) return;
-  const Key key = KeyOf(x, y);
-  Slot& slot = FindOrAdd(key);
-  if (slot.touched == 0) touched_.push_back(key);
-  slot.touched = 1;
-  slot.written = colour;
+  if (Inside(x, y)) log_.push_back({KeyOf(x, y), colour});
 }
 
 Colour SurfaceModel::At(int x, int y) const {
-  const Slot* slot = Find(KeyOf(x, y));
-  if (slot == nullptr) return background_;
-  return slot->touched != 0 ? slot->written : slot->shown;
+  const Key key = KeyOf(x, y);
+  const auto pending = std::find_if(log_.rbegin(), log_.rend(), [&](const Pixel& p) { return p.key == key; });
+  if (pending != log_.rend()) return pending->colour;
+  const auto lit = std::lower_bound(lit_.begin(), lit_.end(), key, [](const Pixel& p, Key k) { return p.key < k; });
+  return lit != lit_.end() && lit->key == key ? lit->colour : background_;
 }
 
-std::vector<ColourChange> SurfaceModel::TakeChanges() {
-  std::vector<ColourChange> changes;
-  for (const Key key : touched_) {
-    Slot& slot = *Find(key);
-    slot.touched = 0;
-    if (slot.written == slot.shown) continue;
-    slot.shown = slot.written;
-    auto batch =
-        std::find_if(changes.begin(), changes.end(), [&](const ColourChange& c) { return c.colour == slot.shown; });
-    if (batch == changes.end()) {
-      batch = changes.insert(changes.end(), {slot.shown, {}});
-      batch->points.reserve(touched_.size());  // one allocation a colour
-    }
-    batch->points.push_back(PointOf(key));
+void SurfaceModel::SortLog() {
+  std::array<std::array<std::uint32_t, kByteValues>, kKeyBytes> counts{};
+  for (const Pixel& p : log_) {
+    for (unsigned byte = 0; byte < kKeyBytes; ++byte) ++counts[byte][(p.key >> (byte * kBitsPerByte)) & 0xFFU];
   }
-  DropIdle(touched_);
-  touched_.clear();
-  for (ColourChange& change : changes) std::sort(change.points.begin(), change.points.end(), kRowOrder);
-  std::sort(changes.begin(), changes.end(),
-            [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
-  return changes;
+  sorted_.resize(log_.size());
+  bool in_log = true;  // where the keys sorted so far are
+  for (unsigned byte = 0; byte < kKeyBytes; ++byte) {
+    const unsigned shift = byte * kBitsPerByte;
+    std::array<std::uint32_t, kByteValues>& count = counts[byte];
+    if (count[(log_.front().key >> shift) & 0xFFU] == log_.size()) continue;  // all alike: nothing moves
+    std::uint32_t start = 0;
+    for (std::uint32_t& c : count) start += std::exchange(c, start);
+    const std::vector<Pixel>& from = in_log ? log_ : sorted_;
+    std::vector<Pixel>& to = in_log ? sorted_ : log_;
+    for (const Pixel& p : from) to[count[(p.key >> shift) & 0xFFU]++] = p;
+    in_log = !in_log;
+  }
+  if (in_log) log_.swap(sorted_);
+}
+
+std::vector<PixelPoint>& SurfaceModel::PointsIn(Colour colour) {
+  const auto sent = changes_.begin() + static_cast<std::ptrdiff_t>(sent_);
+  const auto found = std::find_if(changes_.begin(), sent, [&](const ColourChange& c) { return c.colour == colour; });
+  if (found != sent) return found->points;
+  // A colour changed before keeps its storage for the next time.
+  auto spare = std::find_if(sent, changes_.end(), [&](const ColourChange& c) { return c.colour == colour; });
+  if (spare == changes_.end()) {
+    changes_.push_back({colour, {}});
+    spare = changes_.end() - 1;
+  }
+  std::swap(*spare, changes_[sent_]);
+  return changes_[sent_++].points;
+}
+
+void SurfaceModel::Settle(Key key, Colour was, Colour colour) {
+  if (colour != background_) next_.push_back({key, colour});
+  if (colour != was) PointsIn(colour).push_back(PointOf(key));
+}
+
+std::span<const ColourChange> SurfaceModel::TakeChanges() {
+  for (std::size_t i = 0; i < sent_; ++i) changes_[i].points.clear();
+  sent_ = 0;
+  if (log_.empty()) return {};
+  SortLog();
+  // One walk along the sorted writes and the lit pixels together.
+  next_.clear();
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i < sorted_.size(); ++i) {
+    const Key key = sorted_[i].key;
+    if (i + 1 < sorted_.size() && sorted_[i + 1].key == key) continue;  // a later write wins
+    while (lit < lit_.size() && lit_[lit].key < key) next_.push_back(lit_[lit++]);
+    const bool was_lit = lit < lit_.size() && lit_[lit].key == key;
+    const Colour was = was_lit ? lit_[lit++].colour : background_;
+    Settle(key, was, sorted_[i].colour);
+  }
+  next_.insert(next_.end(), lit_.begin() + static_cast<std::ptrdiff_t>(lit), lit_.end());
+  lit_.swap(next_);
+  log_.clear();
+  const auto sent = changes_.begin() + static_cast<std::ptrdiff_t>(sent_);
+  std::sort(changes_.begin(), sent, [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
+  return {changes_.data(), sent_};
+}
+
+void SurfaceModel::KeepOnly(const auto& keep) {
+  std::erase_if(lit_, [&](const Pixel& p) { return !keep(PointOf(p.key)); });
 }
 
 void SurfaceModel::Fill(PixelRect area, Colour colour) {
-  if (colour == background_) {
-    Forget(area);
-    return;
-  }
+  Forget(area);
+  if (colour == background_) return;
   const int x0 = std::max(area.x, 0);
   const int y0 = std::max(area.y, 0);
   const int x1 = std::min(area.x + area.width, width_);
   const int y1 = std::min(area.y + area.height, height_);
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) FindOrAdd(KeyOf(x, y)).shown = colour;
+    for (int x = x0; x < x1; ++x) lit_.push_back({KeyOf(x, y), colour});
   }
+  std::sort(lit_.begin(), lit_.end(), [](const Pixel& a, const Pixel& b) { return a.key < b.key; });
 }
 
 void SurfaceModel::Forget(PixelRect area) {
-  scratch_.clear();
-  for (Slot& slot : slots_) {
-    if (slot.key == kFree) continue;
-    const PixelPoint p = PointOf(slot.key);
-    if (!area.Contains(p.x, p.y)) continue;
-    slot.shown = background_;
-    scratch_.push_back(slot.key);
-  }
-  DropIdle(scratch_);
+  KeepOnly([&](PixelPoint p) { return !area.Contains(p.x, p.y); });
 }
 
 void SurfaceModel::Resize(int width, int height) {
   width_ = std::clamp(width, 0, kMaxSide);
   height_ = std::clamp(height, 0, kMaxSide);
-  scratch_.clear();
-  for (const Slot& slot : slots_) {
-    if (slot.key == kFree) continue;
-    const PixelPoint p = PointOf(slot.key);
-    if (!Inside(p.x, p.y)) scratch_.push_back(slot.key);
-  }
-  for (const Key key : scratch_) Remove(key);
-  std::erase_if(touched_, [&](Key key) { return Find(key) == nullptr; });
+  const auto inside = [&](PixelPoint p) { return Inside(p.x, p.y); };
+  KeepOnly(inside);
+  std::erase_if(log_, [&](const Pixel& p) { return !inside(PointOf(p.key)); });
 }
 
 }  // namespace host

@@ -7,13 +7,17 @@
 // by colour so that one drawing request per colour carries all of it.
 //
 // The window is mostly background, so the model holds only the pixels that differ
-// from it, and those a routine is writing: its memory follows what is drawn, not
-// the size of the screen. It runs on every tick, so it keeps them in one flat
-// open-addressed table that it reuses, not in a node-based map that would
-// allocate for every pixel a drop touches.
+// from it, and the writes of the routine under way: its memory follows what is
+// drawn, not the size of the screen. It runs on every tick, after the process has
+// slept with its caches gone cold, so everything it keeps is in a few small
+// arrays that it walks from end to end and reuses: a write is appended to a log,
+// and the end of a routine sorts the log and merges it with the sorted list of
+// lit pixels. No pixel is looked up in a table, and nothing is allocated once the
+// arrays have grown to a routine's size.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/common/raster.h"
@@ -51,8 +55,9 @@ class SurfaceModel {
 
   // The routine's net change since the last call, by colour in ascending order,
   // and from now on taken as shown. Pixels written back to what they showed are
-  // left out; colours with nothing left to change do not appear.
-  std::vector<ColourChange> TakeChanges();
+  // left out; colours with nothing left to change do not appear. The changes
+  // stay valid until the next call.
+  std::span<const ColourChange> TakeChanges();
 
   // The window system painted the area itself (an uncovered area refilled by the
   // server): the model now agrees that it shows this colour there.
@@ -64,47 +69,41 @@ class SurfaceModel {
   // The surface takes a new size; what lay outside it is gone.
   void Resize(int width, int height);
 
-  // How many pixels the model holds as differing from the background (shown or
-  // pending): its memory is proportional to this, never to the surface.
-  [[nodiscard]] std::size_t held() const { return used_; }
+  // How many pixels the model holds: those that differ from the background, and
+  // the writes not yet taken. Its memory is proportional to this, never to the
+  // surface.
+  [[nodiscard]] std::size_t held() const { return lit_.size() + log_.size(); }
 
  private:
-  // Row, then column, 16 bits each: more than any screen has, and it keeps a
-  // slot to 16 bytes, so the table a tick touches stays small in the cache.
+  // Row, then column, 16 bits each: more than any screen has, and ordering by
+  // key orders by row.
   using Key = std::uint32_t;
-  static constexpr Key kFree = ~Key{0};  // no pixel has this key
   static constexpr int kMaxSide = 0xFFFF;
 
-  // What the model knows of one pixel. A slot is kept while the pixel differs
-  // from the background or a routine has written it since the last TakeChanges.
-  struct Slot {
-    Key key = kFree;
-    Colour shown = 0;    // what the surface shows now
-    Colour written = 0;  // the routine's last write, if touched
-    std::uint32_t touched = 0;
+  struct Pixel {
+    Key key = 0;
+    Colour colour = 0;
   };
 
-  static Key KeyOf(int x, int y);
-  static PixelPoint PointOf(Key key);
+  static Key KeyOf(int x, int y) { return (static_cast<Key>(y) << 16U) | static_cast<Key>(x); }
+  static PixelPoint PointOf(Key key) { return {static_cast<int>(key & 0xFFFFU), static_cast<int>(key >> 16U)}; }
   [[nodiscard]] bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  [[nodiscard]] std::size_t Home(Key key) const;
-  [[nodiscard]] const Slot* Find(Key key) const;
-  [[nodiscard]] Slot* Find(Key key) {
-    return const_cast<Slot*>(static_cast<const SurfaceModel*>(this)->Find(key));  // one search for both
-  }
-  Slot& FindOrAdd(Key key);
-  void Remove(Key key);
-  void Grow();
-  // Removes every slot that no longer carries anything.
-  void DropIdle(const std::vector<Key>& keys);
+  // The log in key order, each key's writes in the order made.
+  void SortLog();
+  // The pixel now shows `colour` where it showed `was`: keep it lit and note the change.
+  void Settle(Key key, Colour was, Colour colour);
+  std::vector<PixelPoint>& PointsIn(Colour colour);
+  void KeepOnly(const auto& keep);
 
   int width_;
   int height_;
   Colour background_;
-  std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
-  std::size_t used_ = 0;
-  std::vector<Key> touched_;  // keys written since the last TakeChanges, once each
-  std::vector<Key> scratch_;
+  std::vector<Pixel> lit_;             // what differs from the background, in key order
+  std::vector<Pixel> log_;             // the routine's writes, in the order made
+  std::vector<Pixel> sorted_;          // scratch for sorting the log
+  std::vector<Pixel> next_;            // scratch for the merge
+  std::vector<ColourChange> changes_;  // every colour ever changed; the first `sent_` carry points
+  std::size_t sent_ = 0;
 };
 
 }  // namespace host

@@ -219,7 +219,7 @@ void App::Deliver(Event event) {
 }
 
 void App::PaintChanges() {
-  const std::vector<ColourChange> changes = surface_->TakeChanges();
+  const std::span<const ColourChange> changes = surface_->TakeChanges();
   if (changes.empty()) return;
   const HDC dc = GetDC(form_);
   if (dc == nullptr) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ class App {
 COLORREF ToColorRef(Colour colour);
 
 // Paints each colour's pixels with one region fill.
-void PaintChanges(HDC dc, const std::vector<ColourChange>& changes);
+void PaintChanges(HDC dc, std::span<const ColourChange> changes);
 
 // The picture as the rows of a top-down 32-bit DIB (blue in the low byte).
 std::vector<std::uint32_t> ToDibBits(const Image& picture);

@@ -93,7 +93,7 @@ Status FormWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single rad
   return kStatusOk;
 }
 
-void PaintChanges(HDC dc, const std::vector<ColourChange>& changes) {
+void PaintChanges(HDC dc, std::span<const ColourChange> changes) {
   for (const ColourChange& change : changes) {
     const HRGN region = RegionOf(RowRuns(change.points));
     const HBRUSH brush = CreateSolidBrush(change.colour);

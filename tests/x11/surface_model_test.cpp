@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/common/raster.h"
@@ -19,7 +20,7 @@ constexpr host::Colour kRed = 0x0000FF;
 using Points = std::vector<host::PixelPoint>;
 
 // The points the changes send in one colour, or none.
-Points SentIn(const std::vector<host::ColourChange>& changes, host::Colour colour) {
+Points SentIn(std::span<const host::ColourChange> changes, host::Colour colour) {
   for (const host::ColourChange& change : changes) {
     if (change.colour == colour) return change.points;
   }
