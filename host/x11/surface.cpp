@@ -26,7 +26,11 @@ GC GcCache::For(Colour colour) {
   XGCValues values{};
   values.foreground = ToPixel(colour, format_);
   values.graphics_exposures = False;
-  GC gc = XCreateGC(display_, window_, GCForeground | GCGraphicsExposures, &values);
+  // The points never land on a panel, since the rasteriser leaves the panels
+  // out. Drawing through the child windows spares the server clipping every
+  // point against the window's many-piece clip for nothing.
+  values.subwindow_mode = IncludeInferiors;
+  GC gc = XCreateGC(display_, window_, GCForeground | GCGraphicsExposures | GCSubwindowMode, &values);
   errors_.Watch(XGContextFromGC(gc));
   gcs_.emplace(colour, gc);
   return gc;
