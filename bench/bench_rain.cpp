@@ -1,11 +1,18 @@
 // The cost of the rain field's routines on a full-HD in-memory surface: one tick
 // (50 drops erased, moved and drawn, 100 circles through the host) and one seeding
-// (500 drops, 1500 draws).
+// (500 drops, 1500 draws). Then a tick as the window backends run it, through
+// the surface model to its net change, both back to back and after the sleep
+// between two ticks, which leaves the caches cold.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "host/common/raster.h"
+#include "host/common/surface_model.h"
 #include "host/offscreen/offscreen.h"
+#include "host/random.h"
 #include "scene/description.h"
 
 namespace {
@@ -34,6 +41,81 @@ void SeedDrops(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(SeedDrops);
+
+// A window that draws into the surface model, as the X11 and Windows surfaces
+// do, without a server behind it.
+class ModelWindow final : public host::Window {
+ public:
+  static constexpr int kWidth = 1920;
+  static constexpr int kHeight = 1080;
+  static constexpr double kTwipsPerPixel = 15.0;
+
+  std::size_t TakeChanges() {
+    std::size_t points = 0;
+    for (const host::ColourChange& change : model_.TakeChanges()) points += change.points.size();
+    return points;
+  }
+
+ protected:
+  host::Status ReadWidth(host::Single& out) override { return Read(kWidth, out); }
+  host::Status ReadHeight(host::Single& out) override { return Read(kHeight, out); }
+  host::Status ReadBackColor(host::Colour& out) override {
+    out = 0;
+    return host::kStatusOk;
+  }
+  host::Status DrawCircle(std::int32_t flags, host::Single x, host::Single y, host::Single radius, host::Colour colour,
+                          host::Single, host::Single, host::Single) override {
+    const host::Colour pen = host::CirclePen(flags, colour, 0xFFFFFF);
+    host::RasteriseCircle(x, y, radius, kTwipsPerPixel, clip_, [&](int px, int py) { model_.Set(px, py, pen); });
+    return host::kStatusOk;
+  }
+
+ private:
+  static host::Status Read(int pixels, host::Single& out) {
+    out = static_cast<host::Single>(pixels * kTwipsPerPixel);
+    return host::kStatusOk;
+  }
+
+  host::SurfaceModel model_{kWidth, kHeight, 0};
+  host::Clip clip_{kWidth, kHeight, {}};
+};
+
+struct ModelScene {
+  ModelScene() : form(project.create_form(services)) {
+    form->Activate();
+    window.TakeChanges();
+  }
+  host::Project project = scene::RosefallProject();
+  ModelWindow window;
+  host::ClockRandom random;
+  host::Services services{window, random};
+  std::unique_ptr<host::Form> form;
+};
+
+void TickToNetChange(benchmark::State& state) {
+  ModelScene scene;
+  std::size_t points = 0;
+  for (auto _ : state) {
+    scene.form->Timer();
+    points += scene.window.TakeChanges();
+  }
+  state.counters["points"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(TickToNetChange);
+
+// Timed by hand around the tick alone; the sleep is the timer's interval.
+void TickToNetChangeAfterSleep(benchmark::State& state) {
+  constexpr std::chrono::microseconds kInterval{15625};
+  ModelScene scene;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(kInterval);
+    const auto started = std::chrono::steady_clock::now();
+    scene.form->Timer();
+    benchmark::DoNotOptimize(scene.window.TakeChanges());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+}
+BENCHMARK(TickToNetChangeAfterSleep)->UseManualTime()->Iterations(320)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,13 @@
 server: CPU of the program and the server together, the tick rate reached, the
 program's wakeups, the time from start to the first frame and its peak memory.
 
-    bench/x11/cpu.py [--rosefall build/default/scene/rosefall] [--seconds 10]
+    bench/x11/cpu.py [--rosefall build/default/scene/rosefall]
+                     [--floor build/bench/bench/x11/rosefall-floor] [--seconds 10]
+
+Beside them it measures the floor: a client that wakes at the same 64 Hz
+deadlines and sends one empty request a tick (bench/x11/floor_client.cpp, built
+by the bench preset). On a virtual machine a wakeup can cost more than the
+drawing, and the floor shows how much of the program's figure is that price.
 
 Each figure comes from a fresh Xvfb of the size measured, with no window
 manager. CPU is utime + stime from /proc/PID/stat (percent of one core); the
@@ -129,10 +135,10 @@ def count_ticks(server, seconds):
     return (ticks - 1) / span_s if ticks > 1 else 0.0
 
 
-def measure_peer(size, seconds):
+def measure_client(size, seconds, command=(PEER, "-root")):
     server = Server(size)
     try:
-        peer = subprocess.Popen([PEER, "-root"], env=server.env, stdout=subprocess.DEVNULL,
+        peer = subprocess.Popen(list(command), env=server.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         time.sleep(2)
         switches = status(peer.pid, "voluntary_ctxt_switches")
@@ -149,19 +155,27 @@ def measure_peer(size, seconds):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "..", "build", "default", "scene", "rosefall")
+    floor = os.path.join(here, "..", "..", "build", "bench", "bench", "x11", "rosefall-floor")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rosefall", default=os.path.normpath(default))
+    parser.add_argument("--floor", default=os.path.normpath(floor))
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
     goals_met = True
     for size in SIZES:
         ours = measure_program(args.rosefall, size, args.seconds)
-        peer = measure_peer(size, args.seconds)
+        peer = measure_client(size, args.seconds)
         label = f"{size[0]}x{size[1]}"
+        least = measure_client(size, args.seconds, [args.floor]) if os.access(args.floor, os.X_OK) else None
         print(f"{label}: rosefall + Xvfb  {ours['cpu'][0]:5.2f} % of a core"
               f" (scheduler: {ours['cpu'][1]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
         print(f"{label}: starfish + Xvfb  {peer['cpu'][0]:5.2f} % of a core"
               f" (scheduler: {peer['cpu'][1]:.2f} %), {peer['wakeups']:.0f} wakeups/s")
+        if least:
+            print(f"{label}: floor + Xvfb     {least['cpu'][0]:5.2f} % of a core"
+                  f" (scheduler: {least['cpu'][1]:.2f} %): 64 wakeups/s, an empty request each")
+        else:
+            print(f"{label}: floor not measured: {args.floor} is not built (cmake --preset bench)")
         print(f"{label}: ticks {ours['ticks']:.2f}/s, wakeups {ours['wakeups']:.1f}/s,"
               f" first frame {ours['first_ms']:.0f} ms, peak resident {ours['peak_kb'] / 1024:.1f} MB")
         checks = {
@@ -175,6 +189,9 @@ def main():
         for goal, met in checks.items():
             print(f"{label}:   {'met   ' if met else 'MISSED'} {goal}")
             goals_met = goals_met and met
+        if least and least["cpu"][0] > 1.0:
+            print(f"{label}:   the floor alone is {least['cpu'][0]:.2f} %: on this machine the CPU goal lies"
+                  " under the price of 64 wakeups a second")
     return 0 if goals_met else 1
 
 
