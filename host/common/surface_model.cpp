@@ -24,6 +24,7 @@ void SurfaceModel::Set(int x, int y, Colour colour) {
 }
 
 Colour SurfaceModel::At(int x, int y) const {
+  if (!Inside(x, y)) return background_;  // no key stands for it
   const Key key = KeyOf(x, y);
   const auto pending = std::find_if(log_.rbegin(), log_.rend(), [&](const Pixel& p) { return p.key == key; });
   if (pending != log_.rend()) return pending->colour;
