@@ -12,9 +12,10 @@ by the bench preset). On a virtual machine a wakeup can cost more than the
 drawing, and the floor shows how much of the program's figure is that price.
 
 Each figure comes from a fresh Xvfb of the size measured, with no window
-manager. CPU is utime + stime from /proc/PID/stat (percent of one core); the
-scheduler's own figure from /proc/PID/schedstat is shown beside it, since the
-clock-tick counts are coarse at this load. Ticks are counted from the server's
+manager. CPU is the scheduler's run time from /proc/PID/schedstat (percent of
+one core), which the goals are checked against; utime + stime from
+/proc/PID/stat is shown beside it, though at this load its clock ticks (10 ms
+each, rounded per process) are too coarse to judge by. Ticks are counted from the server's
 Damage reports on the window in a separate interval, so that watching does not
 weigh on what is measured.
 """
@@ -167,20 +168,20 @@ def main():
         peer = measure_client(size, args.seconds)
         label = f"{size[0]}x{size[1]}"
         least = measure_client(size, args.seconds, [args.floor]) if os.access(args.floor, os.X_OK) else None
-        print(f"{label}: rosefall + Xvfb  {ours['cpu'][0]:5.2f} % of a core"
-              f" (scheduler: {ours['cpu'][1]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
-        print(f"{label}: starfish + Xvfb  {peer['cpu'][0]:5.2f} % of a core"
-              f" (scheduler: {peer['cpu'][1]:.2f} %), {peer['wakeups']:.0f} wakeups/s")
+        print(f"{label}: rosefall + Xvfb  {ours['cpu'][1]:5.2f} % of a core"
+              f" (clock ticks: {ours['cpu'][0]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
+        print(f"{label}: starfish + Xvfb  {peer['cpu'][1]:5.2f} % of a core"
+              f" (clock ticks: {peer['cpu'][0]:.2f} %), {peer['wakeups']:.0f} wakeups/s")
         if least:
-            print(f"{label}: floor + Xvfb     {least['cpu'][0]:5.2f} % of a core"
-                  f" (scheduler: {least['cpu'][1]:.2f} %): 64 wakeups/s, an empty request each")
+            print(f"{label}: floor + Xvfb     {least['cpu'][1]:5.2f} % of a core"
+                  f" (clock ticks: {least['cpu'][0]:.2f} %): 64 wakeups/s, an empty request each")
         else:
             print(f"{label}: floor not measured: {args.floor} is not built (cmake --preset bench)")
         print(f"{label}: ticks {ours['ticks']:.2f}/s, wakeups {ours['wakeups']:.1f}/s,"
               f" first frame {ours['first_ms']:.0f} ms, peak resident {ours['peak_kb'] / 1024:.1f} MB")
         checks = {
-            "CPU at most 1.0 % of a core": ours["cpu"][0] <= 1.0,
-            "CPU at most a quarter of the peer's": ours["cpu"][0] <= peer["cpu"][0] / 4,
+            "CPU at most 1.0 % of a core": ours["cpu"][1] <= 1.0,
+            "CPU at most a quarter of the peer's": ours["cpu"][1] <= peer["cpu"][1] / 4,
             "64 ± 1 ticks a second": abs(ours["ticks"] - 64) <= 1,
             "at most 70 wakeups a second": ours["wakeups"] <= 70,
             "first frame within 100 ms": ours["first_ms"] < 100,
@@ -189,8 +190,8 @@ def main():
         for goal, met in checks.items():
             print(f"{label}:   {'met   ' if met else 'MISSED'} {goal}")
             goals_met = goals_met and met
-        if least and least["cpu"][0] > 1.0:
-            print(f"{label}:   the floor alone is {least['cpu'][0]:.2f} %: on this machine the CPU goal lies"
+        if least and least["cpu"][1] > 1.0:
+            print(f"{label}:   the floor alone is {least['cpu'][1]:.2f} %: on this machine the CPU goal lies"
                   " under the price of 64 wakeups a second")
     return 0 if goals_met else 1
 
