@@ -126,7 +126,7 @@ TEST(SurfaceModel, HoldsOnlyWhatDiffersFromTheBackground) {
   EXPECT_EQ(model.held(), 50U);
   for (int i = 0; i < 50; ++i) model.Set(i * 70, i * 40, kBlack);
   model.TakeChanges();
-  EXPECT_EQ(model.held(), 0U) << "erased pixels must not stay in the map";
+  EXPECT_EQ(model.held(), 0U) << "erased pixels must not stay in the model";
 }
 
 // A window whose drawing goes through the model and, change by change, onto a
@@ -242,7 +242,7 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
   std::size_t lit = 0;
   for (int routine = 0; routine < 300; ++routine) {
     for (int i = 0; i < 400; ++i) {
-      // Clustered like drops, so that neighbouring keys collide in the table.
+      // Clustered like drops, so that a routine writes many pixels more than once.
       const int x = (next() % 40) * 16 + next() % 3;
       const int y = (next() % 30) * 16 + next() % 3;
       const host::Colour colour = palette[next() % 4];
