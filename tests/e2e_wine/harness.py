@@ -14,6 +14,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 SCREEN = (1024, 768)
@@ -69,20 +70,16 @@ class Screen:
         self.size = size
         self.processes = []
         self.display = None
+        self.home = None
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        with os.fdopen(read_end) as announced:
-            self.display = ":" + announced.readline().strip()
-        check(self.display != ":", "Xvfb did not start")
-        self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for("openbox", lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 20)
+        # A screen that fails to come up is taken down again: with is never
+        # told of a failure inside __enter__.
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -92,6 +89,35 @@ class Screen:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+                process.wait()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    def _start(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as announced:
+            self.display = ":" + announced.readline().strip()
+        check(self.display != ":", "Xvfb did not start")
+        self._start_window_manager()
+
+    def _start_window_manager(self):
+        # Openbox gets a home of its own, so that the tests that run at once do
+        # not share its configuration and cache. It runs its startup command once
+        # it manages windows; one mapped before would never be shown.
+        self.home = tempfile.mkdtemp(prefix="rosefall-e2e-wine-")
+        ready = os.path.join(self.home, "openbox-ready")
+        env = self.env(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        openbox = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(openbox)
+        wait_for("openbox", lambda: os.path.exists(ready) or openbox.poll() is not None, 20)
+        check(openbox.poll() is None, "openbox ended at start-up with status %s" % openbox.returncode)
 
     def env(self, **extra):
         env = dict(os.environ, DISPLAY=self.display)
