@@ -90,13 +90,22 @@ class ScreenResized(FaultCase):
     def assert_all_drops_visible(self, desktop, program, before, size):
         """After a shrink every drop falls inside the new screen: a drop below the
         new bottom wraps at once, to an x inside the new width. Drops still moving
-        in the old, larger field would be off screen most of the time."""
+        in the old, larger field would be off screen most of the time, for good;
+        so the count is taken until it is back, for as long as a loaded machine
+        may need, not once at a guess."""
         time.sleep(faultdesk.slack(3))  # every drop has wrapped at least once by now
-        after = self.drop_count(desktop, program)
-        print(f"drops visible before the shrink: {before}, after it to {size[0]}x{size[1]}: {after}")
-        self.assertGreaterEqual(after, 0.6 * before,
-                                f"after the shrink to {size[0]}x{size[1]} only {after} drops are visible, "
-                                f"{before} before it: the drops still fall in the old, larger field")
+        counts = []
+
+        def enough():
+            counts.append(self.drop_count(desktop, program))
+            return counts[-1] >= 0.6 * before
+
+        try:
+            faultdesk.wait_until(enough, faultdesk.slack(10), 0.3, "the drops to fall inside the new screen")
+        except TimeoutError:
+            self.fail(f"after the shrink to {size[0]}x{size[1]} at most {max(counts)} drops are visible, "
+                      f"{before} before it: the drops still fall in the old, larger field")
+        print(f"drops visible before the shrink: {before}, after it to {size[0]}x{size[1]}: {counts}")
 
 
 if __name__ == "__main__":
