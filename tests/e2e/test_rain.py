@@ -9,7 +9,7 @@ from xsession import SCREEN, Desktop, clusters, inside, lit_pixels
 
 PANELS = [(216, 432, 297, 129), (32, 368, 177, 209)]  # at 96 dpi
 MAX_DROPS = 50
-MAX_DROP_BOX = 5  # a drop is at most 3 pixels across; two may touch
+MAX_DROP_BOX = 6  # a drop is at most 3 pixels across; two side by side span 6
 
 
 def drops(image):
