@@ -54,16 +54,13 @@ void SurfaceModel::SortLog() {
 }
 
 std::vector<PixelPoint>& SurfaceModel::PointsIn(Colour colour) {
-  const auto sent = changes_.begin() + static_cast<std::ptrdiff_t>(sent_);
-  const auto found = std::find_if(changes_.begin(), sent, [&](const ColourChange& c) { return c.colour == colour; });
-  if (found != sent) return found->points;
   // A colour changed before keeps its storage for the next time.
-  auto spare = std::find_if(sent, changes_.end(), [&](const ColourChange& c) { return c.colour == colour; });
-  if (spare == changes_.end()) {
-    changes_.push_back({colour, {}});
-    spare = changes_.end() - 1;
-  }
-  std::swap(*spare, changes_[sent_]);
+  auto found =
+      std::find_if(changes_.begin(), changes_.end(), [&](const ColourChange& c) { return c.colour == colour; });
+  if (found == changes_.end()) found = changes_.insert(changes_.end(), {colour, {}});
+  const auto at = static_cast<std::size_t>(found - changes_.begin());
+  if (at < sent_) return found->points;
+  std::swap(*found, changes_[sent_]);
   return changes_[sent_++].points;
 }
 
@@ -96,8 +93,8 @@ std::span<const ColourChange> SurfaceModel::TakeChanges() {
   return {changes_.data(), sent_};
 }
 
-void SurfaceModel::KeepOnly(const auto& keep) {
-  std::erase_if(lit_, [&](const Pixel& p) { return !keep(PointOf(p.key)); });
+void SurfaceModel::KeepOnly(std::vector<Pixel>& pixels, const auto& keep) {
+  std::erase_if(pixels, [&](const Pixel& p) { return !keep(PointOf(p.key)); });
 }
 
 void SurfaceModel::Fill(PixelRect area, Colour colour) {
@@ -114,15 +111,15 @@ void SurfaceModel::Fill(PixelRect area, Colour colour) {
 }
 
 void SurfaceModel::Forget(PixelRect area) {
-  KeepOnly([&](PixelPoint p) { return !area.Contains(p.x, p.y); });
+  KeepOnly(lit_, [&](PixelPoint p) { return !area.Contains(p.x, p.y); });
 }
 
 void SurfaceModel::Resize(int width, int height) {
   width_ = std::clamp(width, 0, kMaxSide);
   height_ = std::clamp(height, 0, kMaxSide);
   const auto inside = [&](PixelPoint p) { return Inside(p.x, p.y); };
-  KeepOnly(inside);
-  std::erase_if(log_, [&](const Pixel& p) { return !inside(PointOf(p.key)); });
+  KeepOnly(lit_, inside);
+  KeepOnly(log_, inside);
 }
 
 }  // namespace host

@@ -93,7 +93,7 @@ class SurfaceModel {
   // The pixel now shows `colour` where it showed `was`: keep it lit and note the change.
   void Settle(Key key, Colour was, Colour colour);
   std::vector<PixelPoint>& PointsIn(Colour colour);
-  void KeepOnly(const auto& keep);
+  static void KeepOnly(std::vector<Pixel>& pixels, const auto& keep);
 
   int width_;
   int height_;
