@@ -1,7 +1,9 @@
-// The in-memory host: a surface of any pixel size and twips per pixel, a fake clock
-// that delivers Timer events at the host's cadence, scripted Activate, Click and
-// close events, a record of every host operation, and failures injected into any
-// of them. The tests, the benchmarks and the preview recorder run on it.
+// The in-memory host: a backend like the others over a plain pixel buffer, so
+// that the program runs on the shared session's rules. A surface of any pixel
+// size and twips per pixel, a fake clock that the session's timer follows,
+// scripted focus, clicks, repaints, resizes and closes, a record of every host
+// operation, and failures injected into any of them. The tests, the benchmarks
+// and the preview recorder run on it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "host/common/raster.h"
+#include "host/common/session.h"
 #include "host/common/timer.h"
 #include "host/host.h"
 
@@ -53,10 +56,12 @@ class OffscreenHost {
   OffscreenHost& operator=(OffscreenHost&&) = delete;
   ~OffscreenHost();
 
-  // Loads the window (object, panels, timer), shows it and delivers Activate.
+  // Creates the window object (its timer runs from now), shows the window and so
+  // delivers Activate.
   void Start();
   // Moves the clock on, delivering the Timer event if a deadline falls within;
-  // deadlines passed together coalesce into one tick.
+  // deadlines passed together coalesce into one tick. Before the first Activate
+  // no tick is delivered.
   void Advance(Nanos duration);
   // Delivers n ticks, moving the clock to each deadline in turn.
   void RunTicks(int n);
@@ -64,6 +69,8 @@ class OffscreenHost {
   // A left or right click at a pixel of the screen: the window's Click outside the
   // panels, nothing on a panel.
   void Click(int px, int py);
+  // The same with a given button: a press and a release at the pixel.
+  void Click(Button button, int px, int py);
   // The focus coming back from another window of the same program.
   void Activate();
   // The window closed by the system.

@@ -1,13 +1,13 @@
-// The offscreen host's inner state, shared by its window services and its events.
+// The offscreen host's inner state: a plain pixel buffer standing for the
+// window system, the session that runs the program on it, and the records and
+// injected failures that tests ask for.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "host/common/dispatch.h"
-#include "host/common/image.h"
-#include "host/description.h"
+#include "host/common/session.h"
 #include "host/offscreen/offscreen.h"
 
 namespace host::offscreen {
@@ -20,9 +20,24 @@ struct PendingFailure {
   Status status = kStatusFailed;
 };
 
-class OffscreenWindow final : public Window {
+// The window system of this host: a buffer that shows what is painted into it.
+class BufferSink final : public Sink {
  public:
-  explicit OffscreenWindow(State& state) : state_(state) {}
+  explicit BufferSink(State& state) : state_(state) {}
+  void Paint(std::span<const ColourChange> changes) override;
+  [[nodiscard]] Nanos Now() override;
+  void Report(std::string_view /*line*/) override {}  // kept in the session's error line
+  [[nodiscard]] Colour SystemColour(int index) override;
+
+ private:
+  State& state_;
+};
+
+// The session's window services with every call recorded, and failures
+// injected where a test asks for them.
+class RecordingWindow final : public Window {
+ public:
+  explicit RecordingWindow(State& state) : state_(state) {}
 
  protected:
   Status ReadWidth(Single& out) override;
@@ -47,15 +62,13 @@ class RecordingRandom final : public Random {
   std::unique_ptr<Random> inner_;
 };
 
-struct Panel {
-  const PanelSettings* settings = nullptr;
-  Image picture;
-  PixelRect place;
-};
-
 struct State {
-  State(const Project& p, Config c, std::unique_ptr<Random> inner)
-      : project(p), config(c), window(*this), random(*this, std::move(inner)) {}
+  State(const Project& project, Config c, std::unique_ptr<Random> inner)
+      : config(c),
+        sink(*this),
+        session(project, sink, {c.width, c.height, c.twips_per_pixel}),
+        window(*this),
+        random(*this, std::move(inner)) {}
 
   // The status the next call of a window operation reports.
   Status Consume(Call call);
@@ -64,25 +77,17 @@ struct State {
   void Note(MakeRecord&& make) {
     if (config.record) records.push_back(make());
   }
-  Colour Resolve(Colour colour) const;
-  void PaintPanel(const Panel& panel, PixelRect area);
-  void Stop(const Delivery& delivery);
-  void Deliver(Event event);
+  // What the window system shows in the area without the program: BackColor,
+  // and the panels' faces.
+  void Refill(PixelRect area);
 
-  Project project;  // a copy: it is two pointers, and a caller may pass a temporary
   Config config;
-  OffscreenWindow window;
+  BufferSink sink;
+  Session session;
+  RecordingWindow window;
   RecordingRandom random;
-  std::unique_ptr<Form> form;
-  std::vector<Panel> panels;
-  std::vector<PixelRect> cutouts;
   std::vector<Colour> pixels;
-  std::optional<TickSchedule> schedule;
   Nanos now = 0;
-  std::int64_t ticks = 0;
-  bool running = false;
-  int exit_status = 0;
-  std::string error_line;
   std::vector<Record> records;
   std::array<std::optional<PendingFailure>, 6> failures;
 };

@@ -1,73 +1,44 @@
-// The window services of the offscreen host: reads of the window's size and colour,
-// and circles drawn into the in-memory surface.
-#include "host/common/panels.h"
-#include "host/common/raster.h"
+// The offscreen host's window: the buffer the session paints into, made at the
+// configured size and shown at once, as a maximized window is.
 #include "host/offscreen/state.h"
+#include "host/random.h"
 
 namespace host::offscreen {
 
-Status State::Consume(Call call) {
-  auto& pending = failures[static_cast<std::size_t>(call)];
-  if (!pending) return kStatusOk;
-  if (pending->successes_left > 0) {
-    --pending->successes_left;
-    return kStatusOk;
-  }
-  const Status status = pending->status;
-  pending.reset();
-  return status;
+OffscreenHost::OffscreenHost(const Project& project, Config config, std::unique_ptr<Random> random)
+    : state_(std::make_unique<State>(project, config, random ? std::move(random) : std::make_unique<ClockRandom>())) {}
+
+OffscreenHost::~OffscreenHost() = default;
+
+void OffscreenHost::Start() {
+  State& s = *state_;
+  s.session.Create(s.random, &s.window);
+  const Geometry& geometry = s.session.geometry();
+  s.pixels.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 0);
+  s.Refill({0, 0, geometry.width, geometry.height});
+  s.session.Shown();
 }
 
-Colour State::Resolve(Colour colour) const {
-  if (!IsSystemColour(colour)) return colour;
-  return SystemColourIndex(colour) == kSystemColourMenuText ? config.menu_text_colour : 0;
-}
+int OffscreenHost::width() const { return state_->session.geometry().width; }
+int OffscreenHost::height() const { return state_->session.geometry().height; }
+double OffscreenHost::twips_per_pixel() const { return state_->session.geometry().twips_per_pixel; }
 
-Status OffscreenWindow::ReadWidth(Single& out) {
-  const Status status = state_.Consume(Call::Width);
-  if (status >= 0) out = static_cast<Single>(state_.config.width * state_.config.twips_per_pixel);
-  state_.Note([&] { return Record{.call = Call::Width, .value = out, .status = status}; });
-  return status;
-}
+Colour OffscreenHost::Pixel(int x, int y) const { return state_->pixels[PixelIndex(x, y, width())]; }
+std::span<const Colour> OffscreenHost::pixels() const { return state_->pixels; }
+std::span<const PixelRect> OffscreenHost::panels() const { return state_->session.cutouts(); }
 
-Status OffscreenWindow::ReadHeight(Single& out) {
-  const Status status = state_.Consume(Call::Height);
-  if (status >= 0) out = static_cast<Single>(state_.config.height * state_.config.twips_per_pixel);
-  state_.Note([&] { return Record{.call = Call::Height, .value = out, .status = status}; });
-  return status;
-}
+bool OffscreenHost::running() const { return state_->session.running(); }
+int OffscreenHost::exit_status() const { return state_->session.exit_status(); }
+const std::string& OffscreenHost::error_line() const { return state_->session.error_line(); }
+Nanos OffscreenHost::now() const { return state_->now; }
+std::int64_t OffscreenHost::ticks() const { return state_->session.ticks(); }
 
-Status OffscreenWindow::ReadBackColor(Colour& out) {
-  const Status status = state_.Consume(Call::BackColor);
-  if (status >= 0) out = state_.project.window->form.back_color;
-  state_.Note([&] { return Record{.call = Call::BackColor, .value = static_cast<Single>(out), .status = status}; });
-  return status;
+const std::vector<Record>& OffscreenHost::records() const { return state_->records; }
+void OffscreenHost::ClearRecords() { state_->records.clear(); }
+void OffscreenHost::FailAfter(Call call, int successes, Status status) {
+  state_->failures[static_cast<std::size_t>(call)] = PendingFailure{successes, status};
 }
-
-Status OffscreenWindow::DrawCircle(std::int32_t flags, Single x, Single y, Single radius, Colour colour,
-                                   Single /*start*/, Single /*end*/, Single /*aspect*/) {
-  const Status status = state_.Consume(Call::Circle);
-  state_.Note([&] {
-    return Record{
-        .call = Call::Circle, .flags = flags, .x = x, .y = y, .radius = radius, .colour = colour, .status = status};
-  });
-  if (status < 0) return status;
-  const Colour pen = state_.Resolve(CirclePen(flags, colour, state_.project.window->form.fore_color));
-  const Clip clip{state_.config.width, state_.config.height, state_.cutouts};
-  RasteriseCircle(x, y, radius, state_.config.twips_per_pixel, clip,
-                  [&](int px, int py) { state_.pixels[PixelIndex(px, py, state_.config.width)] = pen; });
-  return status;
-}
-
-void RecordingRandom::Reseed() {
-  inner_->Reseed();
-  state_.Note([&] { return Record{.call = Call::Reseed}; });
-}
-
-Single RecordingRandom::Draw() {
-  const Single value = inner_->Draw();
-  state_.Note([&] { return Record{.call = Call::Draw, .value = value}; });
-  return value;
-}
+Form& OffscreenHost::form() { return state_->session.form(); }
+Window& OffscreenHost::window() { return state_->window; }
 
 }  // namespace host::offscreen
