@@ -1,11 +1,13 @@
+#include <cstdlib>
+
 #include "host/win32/app.h"
-#include "host/win32/win32.h"
 
-namespace host::win32 {
+namespace host {
 
-int Run(const Project& project) {
-  App app(project);
-  return app.Run();
+// This backend is the platform's: the program's start runs here.
+void Start(const Project& project) {
+  win32::App app(project);
+  std::exit(app.Run());
 }
 
-}  // namespace host::win32
+}  // namespace host

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -18,7 +19,6 @@
 #include "host/x11/events.h"
 #include "host/x11/surface.h"
 #include "host/x11/window.h"
-#include "host/x11/x11.h"
 
 namespace host::x11 {
 namespace {
@@ -269,8 +269,6 @@ int RunOn(Connection& connection, const Project& project, const SignalWatch& sig
   return session.Loop(signals);
 }
 
-}  // namespace
-
 int Run(const Project& project) {
   const SignalWatch signals;
   std::string error;
@@ -282,4 +280,13 @@ int Run(const Project& project) {
   return RunOn(*connection, project, signals);
 }
 
+}  // namespace
+
 }  // namespace host::x11
+
+namespace host {
+
+// This backend is the platform's: the program's start runs here.
+void Start(const Project& project) { std::exit(x11::Run(project)); }
+
+}  // namespace host
