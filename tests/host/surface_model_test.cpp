@@ -10,6 +10,7 @@
 #include "host/offscreen/offscreen.h"
 #include "host/random.h"
 #include "scene/description.h"
+#include "scene/form1.h"
 
 namespace {
 
@@ -129,26 +130,22 @@ TEST(SurfaceModel, HoldsOnlyWhatDiffersFromTheBackground) {
   EXPECT_EQ(model.held(), 0U) << "erased pixels must not stay in the model";
 }
 
-// A window whose drawing goes through the model and, change by change, onto a
-// plain pixel buffer, as a backend sends it to the screen.
-class ModelWindow final : public host::Window {
+// A window that draws straight onto a plain pixel buffer, every pixel as the
+// rasteriser sets it: what a screen with no model in between would show.
+class DirectWindow final : public host::Window {
  public:
-  ModelWindow(int width, int height, double tpp, std::vector<host::PixelRect> cutouts)
-      : model_(width, height, kBlack),
+  DirectWindow(int width, int height, double tpp, std::vector<host::PixelRect> cutouts)
+      : width_(width),
+        height_(height),
         screen_(static_cast<std::size_t>(width * height), kBlack),
         tpp_(tpp),
         cutouts_(std::move(cutouts)) {}
 
-  void Send() {
-    for (const host::ColourChange& change : model_.TakeChanges()) {
-      for (const host::PixelPoint& p : change.points) screen_[Index(p.x, p.y)] = change.colour;
-    }
-  }
   [[nodiscard]] host::Colour Screen(int x, int y) const { return screen_[Index(x, y)]; }
 
  protected:
-  host::Status ReadWidth(float& out) override { return Read(model_.width(), out); }
-  host::Status ReadHeight(float& out) override { return Read(model_.height(), out); }
+  host::Status ReadWidth(float& out) override { return Read(width_, out); }
+  host::Status ReadHeight(float& out) override { return Read(height_, out); }
   host::Status ReadBackColor(host::Colour& out) override {
     out = kBlack;
     return host::kStatusOk;
@@ -156,8 +153,8 @@ class ModelWindow final : public host::Window {
   host::Status DrawCircle(std::int32_t flags, float x, float y, float radius, host::Colour colour, float, float,
                           float) override {
     const host::Colour pen = (flags & host::kCircleColourGiven) != 0 ? colour : kWhite;
-    const host::Clip clip{model_.width(), model_.height(), cutouts_};
-    host::RasteriseCircle(x, y, radius, tpp_, clip, [&](int px, int py) { model_.Set(px, py, pen); });
+    const host::Clip clip{width_, height_, cutouts_};
+    host::RasteriseCircle(x, y, radius, tpp_, clip, [&](int px, int py) { screen_[Index(px, py)] = pen; });
     return host::kStatusOk;
   }
 
@@ -166,9 +163,10 @@ class ModelWindow final : public host::Window {
     out = static_cast<float>(pixels * tpp_);
     return host::kStatusOk;
   }
-  [[nodiscard]] std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * model_.width() + x); }
+  [[nodiscard]] std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
 
-  host::SurfaceModel model_;
+  int width_;
+  int height_;
   std::vector<host::Colour> screen_;
   double tpp_;
   std::vector<host::PixelRect> cutouts_;
@@ -178,38 +176,69 @@ std::unique_ptr<host::Random> Seeded() {
   return std::make_unique<host::ClockRandom>([] { return std::uint64_t{77}; });
 }
 
-// Only the net changes reach the screen, yet after every tick it shows exactly the
-// pixels the offscreen host, the model of truth, has on its surface.
-TEST(SurfaceModel, NetChangesKeepTheScreenEqualToTheOffscreenHost) {
+// Drops 1 and 2 placed so that their outlines cross once they have fallen:
+// drop 2's erase, in BackColor, then cuts a gap into the ring that drop 1 has
+// just drawn, and the screen shows that gap until the next tick.
+void CrossDrops(rain::DropTables& tables) {
+  tables.DropX[1] = 1500;
+  tables.DropY[1] = 1000;
+  tables.DropSize[1] = 150;
+  tables.DropX[2] = 1650;
+  tables.DropY[2] = 1500;
+  tables.DropSize[2] = 150;
+}
+
+struct AgreementCase {
+  const char* name;
+  void (*arrange)(rain::DropTables&);
+};
+
+// Only the net changes reach the offscreen host's screen, yet after every tick
+// it shows exactly the pixels that drawing every call straight onto the screen
+// shows, gaps cut by crossing drops included.
+TEST(SurfaceModel, NetChangesShowExactlyWhatDrawingStraightOntoTheScreenShows) {
   constexpr int kWidth = 320;
   constexpr int kHeight = 200;
-  const host::Project project = scene::RosefallProject();
-  host::offscreen::OffscreenHost truth(project, {.width = kWidth, .height = kHeight, .record = false}, Seeded());
-  truth.Start();
-  const std::vector<host::PixelRect> cutouts(truth.panels().begin(), truth.panels().end());
-
-  ModelWindow window(kWidth, kHeight, 15.0, cutouts);
-  auto random = Seeded();
-  host::Services services{window, *random};
-  const auto form = project.create_form(services);
-  form->Activate();
-  window.Send();
-  const auto on_panel = [&](int x, int y) {
-    for (const host::PixelRect& cut : cutouts) {
-      if (cut.Contains(x, y)) return true;
-    }
-    return false;
+  const AgreementCase cases[] = {
+      {"as seeded", [](rain::DropTables&) {}},
+      {"two drops whose outlines cross", CrossDrops},
   };
-  for (int tick = 1; tick <= 40; ++tick) {
-    truth.RunTicks(1);
-    form->Timer();
-    window.Send();
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        if (on_panel(x, y)) continue;
-        ASSERT_EQ(window.Screen(x, y), truth.Pixel(x, y)) << "tick " << tick << " at " << x << "," << y;
+  for (const AgreementCase& c : cases) {
+    const host::Project project = scene::RosefallProject();
+    host::offscreen::OffscreenHost screen(project, {.width = kWidth, .height = kHeight, .record = false}, Seeded());
+    screen.Start();
+    const std::vector<host::PixelRect> cutouts(screen.panels().begin(), screen.panels().end());
+
+    DirectWindow truth(kWidth, kHeight, 15.0, cutouts);
+    auto random = Seeded();
+    host::Services services{truth, *random};
+    const auto form = project.create_form(services);
+    form->Activate();
+    auto& shown = dynamic_cast<scene::Form1&>(screen.form()).tables();
+    auto& drawn = dynamic_cast<scene::Form1&>(*form).tables();
+    c.arrange(shown);
+    c.arrange(drawn);
+    const auto on_panel = [&](int x, int y) {
+      return std::any_of(cutouts.begin(), cutouts.end(), [&](const host::PixelRect& cut) { return cut.Contains(x, y); });
+    };
+    std::size_t gaps = 0;
+    for (int tick = 1; tick <= 40; ++tick) {
+      screen.RunTicks(1);
+      form->Timer();
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          if (on_panel(x, y)) continue;
+          ASSERT_EQ(screen.Pixel(x, y), truth.Screen(x, y)) << c.name << ": tick " << tick << " at " << x << "," << y;
+        }
+      }
+      if (tick == 1) {
+        // Drop 1's new ring, less what drop 2's erase took from it.
+        host::RasteriseCircle(drawn.DropX[1], drawn.DropY[1], drawn.DropSize[1], 15.0,
+                              host::Clip{kWidth, kHeight, cutouts},
+                              [&](int x, int y) { gaps += truth.Screen(x, y) == kBlack ? 1 : 0; });
       }
     }
+    if (c.arrange == CrossDrops) EXPECT_GT(gaps, 0U) << "the drops did not cross";
   }
 }
 
