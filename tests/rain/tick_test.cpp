@@ -215,4 +215,55 @@ TEST(RainTick, AFailingCallStopsTheTickThereAndKeepsWhatWasWritten) {
   for (std::size_t i = 4; i <= 50; ++i) EXPECT_EQ(tables.DropY[i], before.DropY[i]) << i;
 }
 
+// Changes of the window between the calls of one tick: each drop works with the
+// values it has just read, and a failing read leaves what was stored before it.
+TEST(RainTick, AWidthChangeBetweenTwoWrapsAppliesToTheSecond) {
+  FakeWindow window;
+  LoggedRandom random(window, {0.5F, 0.5F});
+  rain::DropTables tables;
+  tables.DropY[1] = kHeight;
+  tables.DropY[2] = kHeight;
+  int widths = 0;
+  window.before_call = [&](FakeWindow& w) {
+    if (!w.calls.empty() && w.calls.back().op == "Width" && ++widths == 1) w.width = 9600;
+  };
+  Tick(tables, window, random);
+  EXPECT_EQ(tables.DropX[1], 14400.0F);  // floor(0.5 * 28800)
+  EXPECT_EQ(tables.DropX[2], 4800.0F);   // floor(0.5 * 9600)
+  EXPECT_EQ(window.Count("Width"), 2U);
+}
+
+TEST(RainTick, EachEraseUsesTheBackColorJustRead) {
+  FakeWindow window;
+  LoggedRandom random(window, {});
+  rain::DropTables tables = Seeded();
+  int colours = 0;
+  window.before_call = [&](FakeWindow& w) {
+    if (!w.calls.empty() && w.calls.back().op == "BackColor") w.back_color = static_cast<host::Colour>(++colours);
+  };
+  Tick(tables, window, random);
+  // The first read answers 0; every later one the value set after the read before it.
+  host::Colour expected = 0;
+  for (std::size_t i = 1; i <= 50; ++i) {
+    const WindowCall& erase = window.calls[(i - 1) * 4 + 1];
+    ASSERT_EQ(erase.op, "Circle");
+    EXPECT_EQ(erase.colour, expected) << "drop " << i;
+    expected = static_cast<host::Colour>(i);
+  }
+}
+
+TEST(RainTick, AFailingHeightReadKeepsTheFallAlreadyStored) {
+  FakeWindow window;
+  LoggedRandom random(window, {});
+  rain::DropTables tables = Seeded();
+  const rain::DropTables before = tables;
+  window.fail_at = 4 + 2;  // drop 2's Height, after its fall was stored
+  EXPECT_THROW(Tick(tables, window, random), host::RunTimeError);
+  EXPECT_EQ(window.calls.size(), 7U) << "nothing after the failing read";
+  EXPECT_EQ(tables.DropY[1], before.DropY[1] + 500);
+  EXPECT_EQ(tables.DropY[2], before.DropY[2] + 500) << "the store before the read stays";
+  EXPECT_EQ(tables.DropX[2], before.DropX[2]);
+  EXPECT_EQ(tables.DropY[3], before.DropY[3]);
+}
+
 }  // namespace

@@ -249,3 +249,19 @@ TEST(OffscreenHost, KeepsItsOwnCopyOfTheProject) {
 }
 
 }  // namespace
+
+// The clock moves on between two activations, so the second seeding starts from
+// another seed: the drops are scattered anew, not replayed.
+TEST(Form1Activation, ASecondActivateSeedsFromANewSeed) {
+  std::uint64_t seed = 1000;
+  OffscreenHost screen(scene::RosefallProject(), {.width = 640, .height = 480},
+                       std::make_unique<host::ClockRandom>([&seed] { return seed++; }));
+  screen.Start();
+  const rain::DropTables first = dynamic_cast<scene::Form1&>(screen.form()).tables();
+  screen.Activate();
+  const rain::DropTables& second = dynamic_cast<scene::Form1&>(screen.form()).tables();
+  std::size_t moved = 0;
+  for (std::size_t i = 1; i <= 500; ++i) moved += second.DropX[i] != first.DropX[i] ? 1 : 0;
+  EXPECT_GT(moved, 450U);
+  EXPECT_NE(second.DropY, first.DropY);
+}
