@@ -33,37 +33,37 @@ std::string Describe(Operation operation, Status status) {
 RunTimeError::RunTimeError(Operation operation, Status status)
     : operation_(operation), status_(status), message_(Describe(operation, status)) {}
 
-void Raise(Status status, const Window& /*window*/, Operation operation) { throw RunTimeError(operation, status); }
+void Raise(Status status, Operation operation) { throw RunTimeError(operation, status); }
 
 void End() { throw ProgramEnd{}; }
 
 Single Window::Width() {
   Single value = 0;
-  if (const Status status = ReadWidth(value); status < 0) Raise(status, *this, Operation::Width);
+  if (const Status status = ReadWidth(value); status < 0) Raise(status, Operation::Width);
   return value;
 }
 
 Single Window::Height() {
   Single value = 0;
-  if (const Status status = ReadHeight(value); status < 0) Raise(status, *this, Operation::Height);
+  if (const Status status = ReadHeight(value); status < 0) Raise(status, Operation::Height);
   return value;
 }
 
 Colour Window::BackColor() {
   Colour value = 0;
-  if (const Status status = ReadBackColor(value); status < 0) Raise(status, *this, Operation::BackColor);
+  if (const Status status = ReadBackColor(value); status < 0) Raise(status, Operation::BackColor);
   return value;
 }
 
 void Window::Circle(Single x, Single y, Single radius) {
   if (const Status status = DrawCircle(kCircleNothingGiven, x, y, radius, 0, 0, 0, 0); status < 0) {
-    Raise(status, *this, Operation::Circle);
+    Raise(status, Operation::Circle);
   }
 }
 
 void Window::Circle(Single x, Single y, Single radius, Colour colour) {
   if (const Status status = DrawCircle(kCircleColourGiven, x, y, radius, colour, 0, 0, 0); status < 0) {
-    Raise(status, *this, Operation::Circle);
+    Raise(status, Operation::Circle);
   }
 }
 

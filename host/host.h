@@ -55,7 +55,7 @@ class RunTimeError : public std::exception {
 };
 
 // Hands a failed operation to the host, which raises its run-time error.
-[[noreturn]] void Raise(Status status, const Window& window, Operation operation);
+[[noreturn]] void Raise(Status status, Operation operation);
 
 // Thrown by End(); the backend that delivered the event stops the program.
 struct ProgramEnd {};

@@ -52,16 +52,4 @@ Single ClockRandom::Draw() {
   return static_cast<float>(Next() >> 8U) * kScale;
 }
 
-ScriptedRandom::ScriptedRandom(std::vector<Single> draws) : draws_(std::move(draws)) {}
-
-Single ScriptedRandom::Draw() {
-  if (draws_.empty()) {
-    ++taken_;
-    return 0.0F;
-  }
-  const Single value = draws_[taken_ % draws_.size()];
-  ++taken_;
-  return value;
-}
-
 }  // namespace host

@@ -1,11 +1,8 @@
-// The host's random generators: the one the program runs on, and one that plays back
-// a fixed list of draws for tests.
+// The host's random generator, the one the program runs on.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "host/host.h"
 
@@ -32,22 +29,6 @@ class ClockRandom final : public Random {
 
   SeedSource seed_source_;
   std::uint32_t state_[4] = {};
-};
-
-// Plays back the given draws in order, then starts over; counts reseeds.
-class ScriptedRandom final : public Random {
- public:
-  explicit ScriptedRandom(std::vector<Single> draws);
-  void Reseed() override { ++reseeds_; }
-  Single Draw() override;
-
-  [[nodiscard]] int reseeds() const { return reseeds_; }
-  [[nodiscard]] std::size_t draws_taken() const { return taken_; }
-
- private:
-  std::vector<Single> draws_;
-  std::size_t taken_ = 0;
-  int reseeds_ = 0;
 };
 
 }  // namespace host

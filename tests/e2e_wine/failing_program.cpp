@@ -10,16 +10,10 @@ namespace {
 
 class FailingForm final : public host::Form {
  public:
-  explicit FailingForm(host::Window& window) : window_(window) {}
-  void Activate() override { host::Raise(host::kStatusFailed, window_, host::Operation::Circle); }
-
- private:
-  host::Window& window_;
+  void Activate() override { host::Raise(host::kStatusFailed, host::Operation::Circle); }
 };
 
-std::unique_ptr<host::Form> CreateFailingForm(host::Services& services) {
-  return std::make_unique<FailingForm>(services.form1);
-}
+std::unique_ptr<host::Form> CreateFailingForm(host::Services& /*services*/) { return std::make_unique<FailingForm>(); }
 
 }  // namespace
 

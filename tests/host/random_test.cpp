@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/random.h"
+#include "support/scripted_random.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(ClockRandom, ClockSeedsDiffer) {
 }
 
 TEST(ScriptedRandom, PlaysBackItsDrawsInOrderAndCountsReseeds) {
-  host::ScriptedRandom random({0.25F, 0.5F});
+  testing_support::ScriptedRandom random({0.25F, 0.5F});
   random.Reseed();
   EXPECT_EQ(random.Draw(), 0.25F);
   EXPECT_EQ(random.Draw(), 0.5F);
