@@ -225,15 +225,52 @@ TEST_F(Form1At120Dpi, TheWindowSizeIsThePixelSizeInTwips) {
   EXPECT_EQ(host_.panels()[1], (host::PixelRect{40, 460, 221, 261}));
 }
 
-TEST(Form1Description, PanelsAreCreatedDedicationFirstAtTheirPlaces) {
+// Every setting of the window description, as the window and its panels are
+// to be built: a changed value here changes what some host shows.
+TEST(Form1Description, EverySettingHasItsValue) {
   const host::WindowDescription& d = scene::Form1Description();
+  const host::FormSettings& f = d.form;
+  struct Row {
+    const char* setting;
+    std::int64_t actual, expected;
+  };
   ASSERT_EQ(d.panels.size(), 2U);
-  EXPECT_EQ(d.panels[0].name, "Picture2");
-  EXPECT_EQ(d.panels[1].name, "Picture1");
-  EXPECT_EQ(d.timer.interval_ms, 1);
-  EXPECT_TRUE(d.timer.enabled);
-  EXPECT_EQ(d.form.caption, "Form1");
-  EXPECT_FALSE(d.form.show_in_taskbar);
+  const host::PanelSettings& p2 = d.panels[0];
+  const host::PanelSettings& p1 = d.panels[1];
+  const Row rows[] = {
+      {"BackColor", f.back_color, 0x00000000},
+      {"ForeColor", f.fore_color, 0x00FFFFFF},
+      {"FillColor", f.fill_color, 0x000000FF},
+      {"WindowState", static_cast<std::int64_t>(f.window_state), 2},
+      {"BorderStyle", static_cast<std::int64_t>(f.border_style), 0},
+      {"restored left", f.restored.left, 0},
+      {"restored top", f.restored.top, 0},
+      {"restored width", f.restored.width, 4680},
+      {"restored height", f.restored.height, 3195},
+      {"ShowInTaskbar", f.show_in_taskbar ? 1 : 0, 0},
+      {"StartUpPosition", static_cast<std::int64_t>(f.start_up_position), 3},
+      {"Picture2 BackColor", p2.back_color, 0x80000007},
+      {"Picture2 BorderStyle", static_cast<std::int64_t>(p2.border_style), 0},
+      {"Picture2 left", p2.place.left, 3240},
+      {"Picture2 top", p2.place.top, 6480},
+      {"Picture2 width", p2.place.width, 4455},
+      {"Picture2 height", p2.place.height, 1935},
+      {"Picture2 TabIndex", p2.tab_index, 1},
+      {"Picture1 BackColor", p1.back_color, 0x00000000},
+      {"Picture1 BorderStyle", static_cast<std::int64_t>(p1.border_style), 0},
+      {"Picture1 left", p1.place.left, 480},
+      {"Picture1 top", p1.place.top, 5520},
+      {"Picture1 width", p1.place.width, 2655},
+      {"Picture1 height", p1.place.height, 3135},
+      {"Picture1 TabIndex", p1.tab_index, 0},
+      {"Timer1 Interval", d.timer.interval_ms, 1},
+      {"Timer1 Enabled", d.timer.enabled ? 1 : 0, 1},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.actual, row.expected) << row.setting;
+  EXPECT_EQ(f.caption, "Form1");
+  EXPECT_EQ(p2.name, "Picture2") << "the dedication is created first";
+  EXPECT_EQ(p1.name, "Picture1");
+  EXPECT_EQ(d.timer.name, "Timer1");
 }
 
 }  // namespace
