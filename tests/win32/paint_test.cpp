@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/win32/app.h"
+#include "host/common/session.h"
+#include "host/win32/convert.h"
+#include "host/win32/pacer.h"
+#include "host/win32/paint.h"
+#include "host/win32/region.h"
 
 namespace {
 
@@ -92,14 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(Win32ToDibBits, SwapsRedAndBlueAndKeepsTheOrder) {
-  const host::Image picture{2, 1, {0x00332211U, 0x00FF0000U}};  // &H00BBGGRR
-  EXPECT_EQ(host::win32::ToDibBits(picture), (std::vector<std::uint32_t>{0x00112233U, 0x000000FFU}));
+  const std::vector<host::Colour> pixels{0x00332211U, 0x00FF0000U};  // &H00BBGGRR
+  EXPECT_EQ(host::win32::ToDibBits(pixels), (std::vector<std::uint32_t>{0x00112233U, 0x000000FFU}));
 }
 
 TEST(Win32ToColorRef, PlainColoursPassAndSystemColoursResolve) {
   EXPECT_EQ(host::win32::ToColorRef(0x00123456U), 0x00123456U);
   EXPECT_EQ(host::win32::ToColorRef(0x80000007U), GetSysColor(COLOR_MENUTEXT));
   EXPECT_EQ(host::win32::ToColorRef(0x80000005U), GetSysColor(COLOR_WINDOW));
+}
+
+// A window the system has taken away (here one never made) fails every
+// operation with the system's reason, so the routine meets the run-time error.
+TEST(Win32Sink, AWindowThatIsGoneFailsTheOperation) {
+  const host::WindowDescription description;
+  const host::win32::NativeWindows windows(description);
+  const host::win32::Pacer pacer;
+  host::win32::GdiSink sink(windows, pacer);
+  for (const host::Operation operation :
+       {host::Operation::Width, host::Operation::Height, host::Operation::BackColor, host::Operation::Circle}) {
+    EXPECT_LT(sink.Check(operation), 0) << host::OperationName(operation);
+  }
 }
 
 }  // namespace
