@@ -64,8 +64,8 @@ const host::WindowDescription kDescription{
 
 // A window of 100 x 80 pixels with one panel-sized cut-out at (10, 10, 20, 20).
 constexpr unsigned char kNoPicture[] = {0};
-const host::PanelSettings kPanel{.name = "Picture1", .place = {.left = 150, .top = 150, .width = 300, .height = 300},
-                                 .picture = kNoPicture};
+const host::PanelSettings kPanel{
+    .name = "Picture1", .place = {.left = 150, .top = 150, .width = 300, .height = 300}, .picture = kNoPicture};
 const host::WindowDescription kWithPanel{
     .form = {.caption = "Test", .back_color = 0, .fore_color = 0xFFFFFF},
     .panels = {&kPanel, 1},
@@ -120,9 +120,11 @@ TEST_F(SessionTest, AClickIsThePressAndReleaseOfOneButtonOverTheSurface) {
       {"release off the window", {{true, Button::Left, 50, 50}, {false, Button::Left, 100, 50}}, 0},
       {"press off the window", {{true, Button::Left, -1, 50}, {false, Button::Left, 50, 50}}, 0},
       {"second button pressed meanwhile",
-       {{true, Button::Left, 50, 50}, {true, Button::Right, 50, 50}, {false, Button::Right, 50, 50}}, 0},
+       {{true, Button::Left, 50, 50}, {true, Button::Right, 50, 50}, {false, Button::Right, 50, 50}},
+       0},
       {"the first button's release after another's press",
-       {{true, Button::Left, 50, 50}, {true, Button::Right, 50, 50}, {false, Button::Left, 50, 50}}, 1},
+       {{true, Button::Left, 50, 50}, {true, Button::Right, 50, 50}, {false, Button::Left, 50, 50}},
+       1},
   };
   for (const ClickCase& c : cases) {
     host::Session session({.window = &kWithPanel, .create_form = &CreateLogging}, sink_, {100, 80, 15.0});

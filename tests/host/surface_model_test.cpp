@@ -219,7 +219,8 @@ TEST(SurfaceModel, NetChangesShowExactlyWhatDrawingStraightOntoTheScreenShows) {
     c.arrange(shown);
     c.arrange(drawn);
     const auto on_panel = [&](int x, int y) {
-      return std::any_of(cutouts.begin(), cutouts.end(), [&](const host::PixelRect& cut) { return cut.Contains(x, y); });
+      return std::any_of(cutouts.begin(), cutouts.end(),
+                         [&](const host::PixelRect& cut) { return cut.Contains(x, y); });
     };
     std::size_t gaps = 0;
     for (int tick = 1; tick <= 40; ++tick) {
@@ -238,7 +239,9 @@ TEST(SurfaceModel, NetChangesShowExactlyWhatDrawingStraightOntoTheScreenShows) {
                               [&](int x, int y) { gaps += truth.Screen(x, y) == kBlack ? 1 : 0; });
       }
     }
-    if (c.arrange == CrossDrops) EXPECT_GT(gaps, 0U) << "the drops did not cross";
+    if (c.arrange == CrossDrops) {
+      EXPECT_GT(gaps, 0U) << "the drops did not cross";
+    }
   }
 }
 
