@@ -56,21 +56,30 @@ class LoggingForm final : public host::Form {
   }
 };
 
-const host::WindowDescription kDescription{
-    .form = {.caption = "Test", .back_color = 0, .fore_color = 0xFFFFFF},
-    .panels = {},
-    .timer = {.name = "Timer1", .interval_ms = 1, .enabled = true},
-};
+// A window of 100 x 80 pixels, without panels or with one whose cut-out covers
+// pixels 10 to 29 in both directions (its picture unreadable, so it shows its
+// BackColor).
+host::FormSettings TestForm() {
+  host::FormSettings form;
+  form.caption = "Test";
+  form.fore_color = 0xFFFFFF;
+  return form;
+}
 
-// A window of 100 x 80 pixels with one panel-sized cut-out at (10, 10, 20, 20).
 constexpr unsigned char kNoPicture[] = {0};
-const host::PanelSettings kPanel{
-    .name = "Picture1", .place = {.left = 150, .top = 150, .width = 300, .height = 300}, .picture = kNoPicture};
-const host::WindowDescription kWithPanel{
-    .form = {.caption = "Test", .back_color = 0, .fore_color = 0xFFFFFF},
-    .panels = {&kPanel, 1},
-    .timer = {.name = "Timer1", .interval_ms = 1, .enabled = true},
-};
+
+host::PanelSettings TestPanel() {
+  host::PanelSettings panel;
+  panel.name = "Picture1";
+  panel.place = {.left = 150, .top = 150, .width = 300, .height = 300};
+  panel.picture = kNoPicture;
+  return panel;
+}
+
+const host::PanelSettings kPanel = TestPanel();
+const host::TimerSettings kTimer{.name = "Timer1", .interval_ms = 1, .enabled = true};
+const host::WindowDescription kDescription{.form = TestForm(), .panels = {}, .timer = kTimer};
+const host::WindowDescription kWithPanel{.form = TestForm(), .panels = {&kPanel, 1}, .timer = kTimer};
 
 std::unique_ptr<host::Form> CreateLogging(host::Services& services) { return std::make_unique<LoggingForm>(services); }
 
