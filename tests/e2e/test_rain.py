@@ -38,7 +38,7 @@ class Rain(DesktopCase):
         # Nothing is left behind where a drop was: once the drops have fallen on,
         # a pixel still lit in both frames would be a drop that was never erased.
         moved_on = lambda a, b: len(a[1] & b[1]) <= MAX_LEFT_LIT  # noqa: E731
-        _, (second, _) = self.wait_for_frames(display, program, PANELS, frames=2, accept=moved_on)
+        second = self.wait_for_frames(display, program, PANELS, frames=2, accept=moved_on)[-1][0]
         self.assertNotEqual(lit, self.assert_rain(second), "the drops move")
 
 

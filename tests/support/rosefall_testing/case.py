@@ -75,7 +75,8 @@ class DesktopCase(unittest.TestCase):
 
     def wait_for_frames(self, display, program, skip, frames=3, timeout=15.0, accept=None):
         """Screenshots until the drops outside skip have changed frames times in a
-        row, the program running all along; returns the first and the last. The
+        row, the program running all along; returns every frame seen, as
+        (screenshot, drop pixels), the first one too. The
         program reads what the server sent it before it draws its next frame, so
         after a few frames whatever was sent before the first has been handled.
         With accept, the last must also satisfy accept(first, last)."""
@@ -91,7 +92,7 @@ class DesktopCase(unittest.TestCase):
             return len(seen) > frames and (accept is None or accept(first, seen[-1]))
 
         wait_until(changed, timeout, f"{frames} new frames of drops")
-        return first, seen[-1]
+        return seen
 
     def assert_stays_running(self, program, quiet):
         """The program is still running after a quiet time: for what it cannot

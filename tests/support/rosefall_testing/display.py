@@ -230,6 +230,12 @@ class WindowManager:
         if self.process.poll() is not None:
             raise AssertionError(f"openbox ended at start-up with status {self.process.returncode}")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
     def replaced(self, display):
         """A new openbox with the same settings that takes over from this one."""
         successor = WindowManager(display, replace=True, home=self.home)
