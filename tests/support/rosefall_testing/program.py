@@ -9,6 +9,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
 from .waiting import wait_until
 
@@ -36,6 +37,8 @@ class Program:
         self.output_dir = tempfile.mkdtemp(prefix="rosefall-out-")
         self.known_windows = set(display.windows(title, visible=False))
         command = [str(a) for a in argv]
+        if os.sep in command[0]:
+            command[0] = os.path.abspath(command[0])  # it runs in a directory of its own
         if shell_redirect:
             command = ["/bin/sh", "-c", f'exec "$@" {shell_redirect}', "sh", *command]
 
@@ -47,6 +50,7 @@ class Program:
         env = dict(display.env if env is None else env, DISPLAY=display.name)
         env.pop("XAUTHORITY", None)
         with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
+            self.started_at = time.monotonic()
             self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=err, start_new_session=True, preexec_fn=prepare)
         self.pid = self.process.pid
