@@ -7,7 +7,7 @@ import signal
 import subprocess
 import sys
 
-from faultcase import FaultCase, main, slack
+from faultcase import FaultCase, main
 
 
 class WindowManagerReplaced(FaultCase):
