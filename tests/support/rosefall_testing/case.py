@@ -25,7 +25,7 @@ class DesktopCase(unittest.TestCase):
         return display
 
     def window_manager(self, display, replace=False):
-        current = getattr(display, "manager", None)
+        current = display.manager
         manager = current.replaced(display) if replace and current else WindowManager(display)
         self.addCleanup(manager.close)
         display.manager = manager

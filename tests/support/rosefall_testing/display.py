@@ -51,6 +51,7 @@ class Display:
     def __init__(self, size=(1280, 800), depth=24, dpi=None, randr=True, black_root=False):
         self.size = tuple(size)
         self.server = None
+        self.manager = None  # the window manager a test put on it, if any
         try:
             self._start(depth, randr, black_root)
             if dpi is not None:
