@@ -14,11 +14,11 @@ import argparse
 import os
 import sys
 import time
-import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "faults"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tests", "support"), os.path.join(HERE, "..", "..", "tests", "faults")]
 
-import faultdesk  # noqa: E402
+import faultcase  # noqa: E402  the fault tests' desktop and checks
 
 
 def vm_rss_kb(pid: int) -> int:
@@ -38,19 +38,19 @@ def main() -> int:
     parser.add_argument("--limit-kb", type=int, default=100)
     parser.add_argument("--sanitized", action="store_true", help="the program is the sanitizer build")
     options = parser.parse_args()
-    faultdesk.SANITIZED = options.sanitized
+    faultcase.SANITIZED = options.sanitized
+    faultcase.case.OPTIONS.program = os.path.abspath(options.program)
     # The sanitizer holds freed blocks back on purpose, which would read as growth.
-    faultdesk.SANITIZER_OPTIONS.update(
+    faultcase.SANITIZER_OPTIONS.update(
         ASAN_OPTIONS={"quarantine_size_mb": "0", "thread_local_quarantine_size_kb": "0"})
 
     # The desktop tidies up after a test; this run is one.
-    run = unittest.TestCase("run")
+    run = faultcase.FaultCase("run")
     try:
-        desktop = faultdesk.FaultDesktop(run, size=(1024, 768))
-        program = faultdesk.Program(os.path.abspath(options.program), desktop)
-        run.addCleanup(program.close)
-        program.wait_window()
-        pictures = faultdesk.child_rects(desktop, program.window)
+        desktop = run.desktop((1024, 768))
+        program = run.program(desktop)
+        program.wait_window(faultcase.slack(15))
+        pictures = desktop.children(program.window)
         start = time.monotonic()
         duration = options.minutes * 60
         times = [i * options.interval for i in range(int(duration // options.interval) + 1)]
@@ -71,7 +71,7 @@ def main() -> int:
                 baseline, marker = rss, " (baseline)"
             print(f"{at:7.1f} s  VmRSS {rss} kB{marker}", flush=True)
             # Now and then, that it is still raining.
-            if number % 6 == 0 and not faultdesk.read_scene(desktop.screenshot(), pictures).drops:
+            if number % 6 == 0 and not faultcase.read_scene(desktop.screenshot(), pictures).drops:
                 print("FAIL: no drops on the screen")
                 return 1
 
@@ -84,9 +84,9 @@ def main() -> int:
         print(f"growth from {options.settle:.0f} s to the end ({samples[-1][0]:.0f} s): {growth} kB "
               f"(baseline {baseline} kB, peak {peak} kB, final {final} kB, limit {options.limit_kb} kB)")
 
-        x, y = faultdesk.click_point(desktop, pictures)
+        x, y = faultcase.click_point(desktop, pictures)
         desktop.click(x, y)
-        status = program.ended_within(faultdesk.slack(5))
+        status = program.ended_within(faultcase.slack(5))
         if status != 0:
             print(f"FAIL: a click did not end the program with status 0 (status {status}): {program.stderr()!r}")
             return 1

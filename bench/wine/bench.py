@@ -27,23 +27,59 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e_wine"))
-import harness  # noqa: E402  (the end-to-end tests' X screen and Wine runner)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
+from rosefall_testing import panels  # noqa: E402  (the tests' X screen and Wine runner)
+from rosefall_testing.display import Display, WindowManager  # noqa: E402
+from rosefall_testing.images import WHITE, picture  # noqa: E402
+from rosefall_testing.program import WineProgram, wineserver  # noqa: E402
+from rosefall_testing.waiting import wait_until  # noqa: E402
 
-PICTURES = [(32, 368, 177, 209), (216, 432, 297, 129)]  # at 96 dpi
+SCREEN = (1024, 768)
+PICTURES = panels.places(96)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+STEP_PIXELS = 500 / 15  # every drop falls 500 twips a tick; 15 twips a pixel at 96 dpi
+MAX_TICKS_BETWEEN_SHOTS = 12
+START = 60.0  # s: Wine may start its desktop process first
 
 
-def tick_rate(screen, seconds):
+def drop_points(display):
+    """The drops' pixels, and the time of the screenshot they come from."""
+    before = time.monotonic()
+    shot = display.screenshot()
+    after = time.monotonic()
+    return (before + after) / 2, shot.points(WHITE, PICTURES)
+
+
+def ticks_between(a, b, height=SCREEN[1]):
+    """Between two sets of drop pixels: the whole number of ticks that most pixels
+    of a show as shifted down in b, and the share of those of a's pixels that
+    could show so (not fallen off the bottom, to wrap at a new place) that do."""
+    by_column = collections.defaultdict(list)
+    for x, y in b:
+        by_column[x].append(y)
+    votes = collections.Counter()
+    for x, y in a:
+        for y2 in by_column.get(x, ()):
+            n = round((y2 - y) / STEP_PIXELS)
+            if 0 <= n <= MAX_TICKS_BETWEEN_SHOTS and abs((y2 - y) - n * STEP_PIXELS) <= 1.0:
+                votes[n] += 1
+    if not votes:
+        return None, 0.0
+    n, count = votes.most_common(1)[0]
+    staying = sum(1 for _, y in a if y + n * STEP_PIXELS < height - 1)
+    return n, min(1.0, count / max(staying, 1))
+
+
+def tick_rate(display, seconds):
     shots = []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        shots.append(harness.drop_points(screen, PICTURES))
+        shots.append(drop_points(display))
     ticks = 0
     for (_, a), (_, b) in zip(shots, shots[1:]):
-        n = harness.ticks_between(a, b)[0]
+        n = ticks_between(a, b)[0]
         if n is None:
-            raise harness.Failure("could not follow the drops between two screenshots")
+            raise AssertionError("could not follow the drops between two screenshots")
         ticks += n
     return ticks / (shots[-1][0] - shots[0][0]), len(shots)
 
@@ -59,16 +95,16 @@ def picture_shown(shot, place, image):
     return True
 
 
-def first_frame(screen, started, assets):
+def first_frame(display, started, assets):
     """Seconds from start until both pictures and a drop are on the screen."""
-    images = [harness.picture(os.path.join(assets, name)) for name in ("picture1.gif", "picture2.gif")]
+    images = [picture(os.path.join(assets, panel.gif)) for panel in panels.PANELS]
 
     def shown():
-        shot = screen.shot()
+        shot = display.screenshot()
         if not all(picture_shown(shot, place, image) for place, image in zip(PICTURES, images)):
             return False
-        return bool(harness.drop_points(screen, PICTURES)[1])
-    harness.wait_for("the first frame", shown, harness.START_DEADLINE)
+        return bool(shot.points(WHITE, PICTURES))
+    wait_until(shown, START, "the first frame", 0.01)
     return time.monotonic() - started
 
 
@@ -115,7 +151,7 @@ def make_prefix(wine, folder):
     env = dict(os.environ, WINEPREFIX=folder, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     env.pop("DISPLAY", None)
     subprocess.run([wine, "wineboot", "-i"], env=env, capture_output=True)
-    subprocess.run([harness.wineserver(wine), "-w"], env=env)
+    subprocess.run([wineserver(wine), "-w"], env=env)
 
 
 def main():
@@ -133,23 +169,24 @@ def main():
             make_prefix(args.wine, args.prefix)
         args.prefix = os.path.abspath(args.prefix)
         print("exe size:            %d bytes (%.2f MB)" % (os.path.getsize(args.exe), os.path.getsize(args.exe) / 2**20))
-        with harness.Screen() as screen:
+        with Display(SCREEN) as display, WindowManager(display):
             started = time.monotonic()
-            with harness.Program(screen, args):
-                print("start to first frame: %.2f s" % first_frame(screen, started, args.assets))
-                time.sleep(1.0)
+            with WineProgram(display, args.wine, args.prefix, args.exe) as program:
+                program.wait_window(START)
+                print("start to first frame: %.2f s" % first_frame(display, started, args.assets))
+                time.sleep(1.0)  # past start-up
                 roles = wine_processes(args.prefix)
                 groups = {"program": roles["program"] + roles["wineserver"], "wine helpers": roles["helpers"],
-                          "X server": [screen.processes[0].pid]}
+                          "X server": [display.server.pid]}
                 usage = cpu_usage(groups, args.seconds)
                 for name, percent in usage.items():
                     print("CPU %-16s %5.1f %% of one core over %g s" % (name + ":", percent, args.seconds))
-                rate, shots = tick_rate(screen, args.seconds)
+                rate, shots = tick_rate(display, args.seconds)
                 print("tick rate:           %.2f per second (%d screenshots)" % (rate, shots))
 
 
 if __name__ == "__main__":
     try:
         main()
-    except harness.Failure as failure:
+    except AssertionError as failure:
         sys.exit("bench: %s" % failure)

@@ -11,6 +11,12 @@ deadlines and sends one empty request a tick (bench/x11/floor_client.cpp, built
 by the bench preset). On a virtual machine a wakeup can cost more than the
 drawing, and the floor shows how much of the program's figure is that price.
 
+The program is measured twice at each size: with the pointer shown, as a user
+starts it, and with the pointer hidden through XFixes by another client that
+stays connected meanwhile (the hidden pointer is the server's, whoever draws).
+Xvfb draws the pointer in software, and every drawing under it makes the
+server take the pointer off and put it back.
+
 Each figure comes from a fresh Xvfb of the size measured, with no window
 manager. CPU is the scheduler's run time from /proc/PID/schedstat (percent of
 one core), which the goals are checked against; utime + stime from
@@ -21,20 +27,23 @@ weigh on what is measured.
 """
 
 import argparse
+import contextlib
 import os
-import struct
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xproto  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from rosefall_testing import panels  # noqa: E402  the tests' display, program and bare X client
+from rosefall_testing.display import Display  # noqa: E402
+from rosefall_testing.program import Program  # noqa: E402
+from rosefall_testing.waiting import wait_until  # noqa: E402
 
 SIZES = [(1920, 1080), (3840, 2160)]
 PEER = "/usr/libexec/xscreensaver/starfish"
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 TICK_GAP_MS = 4  # damage reports closer than this belong to one tick
-PANEL_ROWS = (368, 577)  # the rows the panels take at 96 dpi, where white is no drop
+# Above the panels at 96 dpi, where any white is a drop.
+DROP_BAND = min(place.y for place in panels.places(96))
 
 
 def cpu_ticks(pid):
@@ -56,29 +65,18 @@ def status(pid, name):
     raise KeyError(name)
 
 
-class Server:
-    def __init__(self, size):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
-             "+extension", "RANDR", "-nolisten", "tcp", "-noreset", "-br"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            self.number = int(pipe.readline())
-        self.size = size
-        self.env = dict(os.environ, DISPLAY=f":{self.number}")
-        self.x = xproto.Connection(self.number)
+@contextlib.contextmanager
+def server(size):
+    """A fresh Xvfb with a black root and a bare connection to it for watching."""
+    with Display(size, black_root=True) as display, display.connect() as x:
+        display.x = x
+        yield display
 
-    def stop(self):
-        self.x.close()
-        self.process.kill()
-        self.process.wait()
 
-    def shows_drops(self):
-        """Whether a white pixel shows above the panels (-br: the root is black).
-        Fifty drops spread over the height all miss this band only by a fluke."""
-        return white_pixel(self.x.get_image(0, 0, self.size[0], PANEL_ROWS[0]))
+def shows_drops(display):
+    """Whether a white pixel shows above the panels (the root is black). Fifty
+    drops spread over the height all miss this band only by a fluke."""
+    return white_pixel(display.x.get_image(0, 0, display.size[0], DROP_BAND))
 
 
 def white_pixel(rows):
@@ -102,55 +100,45 @@ def cpu_over(seconds, *pids):
     return by_ticks, by_ns
 
 
-def measure_program(binary, size, seconds):
-    server = Server(size)
-    try:
-        started = time.monotonic()
-        program = subprocess.Popen([binary], env=server.env)
-        while not server.shows_drops():
-            if time.monotonic() - started > 10 or program.poll() is not None:
-                raise RuntimeError("the program showed no drops")
-        first_frame_ms = (time.monotonic() - started) * 1000
-        time.sleep(1)  # past start-up
-        switches = status(program.pid, "voluntary_ctxt_switches")
-        t0 = time.monotonic()
-        cpu = cpu_over(seconds, program.pid, server.process.pid)
-        wakeups = (status(program.pid, "voluntary_ctxt_switches") - switches) / (time.monotonic() - t0)
-        own = cpu_over(seconds / 2, program.pid)
-        tick_rate = count_ticks(server, seconds)
-        peak_kb = status(program.pid, "VmHWM")
-        program.terminate()
-        program.wait(5)
+def measure_program(binary, size, seconds, hide_pointer=False):
+    with server(size) as display, contextlib.ExitStack() as hidden:
+        if hide_pointer:
+            hidden.enter_context(display.connect()).hide_cursor()
+        with Program(display, [binary]) as program:
+            def drops():
+                if not program.running():
+                    raise AssertionError(f"the program ended: {program.stderr()!r}")
+                return shows_drops(display)
+            wait_until(drops, 10, "drops", 0)
+            first_frame_ms = (time.monotonic() - program.started_at) * 1000
+            window = program.wait_window(10)
+            time.sleep(1)  # past start-up
+            switches = status(program.pid, "voluntary_ctxt_switches")
+            t0 = time.monotonic()
+            cpu = cpu_over(seconds, program.pid, display.server.pid)
+            wakeups = (status(program.pid, "voluntary_ctxt_switches") - switches) / (time.monotonic() - t0)
+            own = cpu_over(seconds / 2, program.pid)
+            tick_rate = count_ticks(display, window, seconds)
+            peak_kb = status(program.pid, "VmHWM")
         return dict(cpu=cpu, own=own, ticks=tick_rate, wakeups=wakeups, first_ms=first_frame_ms, peak_kb=peak_kb)
-    finally:
-        server.stop()
 
 
-def count_ticks(server, seconds):
-    window = subprocess.run(["xdotool", "search", "--name", "^Form1$"], env=server.env,
-                            capture_output=True, text=True, check=True).stdout.split()[0]
-    server.x.watch_damage(int(window))
-    times = server.x.damage_times(seconds)
+def count_ticks(display, window, seconds):
+    display.x.watch_damage(int(window, 16))
+    times = display.x.damage_times(seconds)
     ticks = 1 + sum(1 for a, b in zip(times, times[1:]) if b - a >= TICK_GAP_MS) if times else 0
     span_s = (times[-1] - times[0]) / 1000 if len(times) > 1 else seconds
     return (ticks - 1) / span_s if ticks > 1 else 0.0
 
 
 def measure_client(size, seconds, command=(PEER, "-root")):
-    server = Server(size)
-    try:
-        peer = subprocess.Popen(list(command), env=server.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        time.sleep(2)
+    with server(size) as display, Program(display, command) as peer:
+        time.sleep(2)  # past start-up
         switches = status(peer.pid, "voluntary_ctxt_switches")
         t0 = time.monotonic()
-        cpu = cpu_over(seconds, peer.pid, server.process.pid)
+        cpu = cpu_over(seconds, peer.pid, display.server.pid)
         wakeups = (status(peer.pid, "voluntary_ctxt_switches") - switches) / (time.monotonic() - t0)
-        peer.kill()
-        peer.wait()
         return dict(cpu=cpu, wakeups=wakeups)
-    finally:
-        server.stop()
 
 
 def main():
@@ -164,12 +152,14 @@ def main():
     args = parser.parse_args()
     goals_met = True
     for size in SIZES:
-        ours = measure_program(args.rosefall, size, args.seconds)
+        runs = {"pointer shown": measure_program(args.rosefall, size, args.seconds),
+                "pointer hidden": measure_program(args.rosefall, size, args.seconds, hide_pointer=True)}
         peer = measure_client(size, args.seconds)
         label = f"{size[0]}x{size[1]}"
         least = measure_client(size, args.seconds, [args.floor]) if os.access(args.floor, os.X_OK) else None
-        print(f"{label}: rosefall + Xvfb  {ours['cpu'][1]:5.2f} % of a core"
-              f" (clock ticks: {ours['cpu'][0]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
+        for pointer, ours in runs.items():
+            print(f"{label}: rosefall + Xvfb  {ours['cpu'][1]:5.2f} % of a core, {pointer}"
+                  f" (clock ticks: {ours['cpu'][0]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
         print(f"{label}: starfish + Xvfb  {peer['cpu'][1]:5.2f} % of a core"
               f" (clock ticks: {peer['cpu'][0]:.2f} %), {peer['wakeups']:.0f} wakeups/s")
         if least:
@@ -177,19 +167,20 @@ def main():
                   f" (clock ticks: {least['cpu'][0]:.2f} %): 64 wakeups/s, an empty request each")
         else:
             print(f"{label}: floor not measured: {args.floor} is not built (cmake --preset bench)")
-        print(f"{label}: ticks {ours['ticks']:.2f}/s, wakeups {ours['wakeups']:.1f}/s,"
-              f" first frame {ours['first_ms']:.0f} ms, peak resident {ours['peak_kb'] / 1024:.1f} MB")
-        checks = {
-            "CPU at most 1.0 % of a core": ours["cpu"][1] <= 1.0,
-            "CPU at most a quarter of the peer's": ours["cpu"][1] <= peer["cpu"][1] / 4,
-            "64 ± 1 ticks a second": abs(ours["ticks"] - 64) <= 1,
-            "at most 70 wakeups a second": ours["wakeups"] <= 70,
-            "first frame within 100 ms": ours["first_ms"] < 100,
-            "resident memory under 10 MB": ours["peak_kb"] < 10 * 1024,
-        }
-        for goal, met in checks.items():
-            print(f"{label}:   {'met   ' if met else 'MISSED'} {goal}")
-            goals_met = goals_met and met
+        for pointer, ours in runs.items():
+            print(f"{label}, {pointer}: ticks {ours['ticks']:.2f}/s, wakeups {ours['wakeups']:.1f}/s,"
+                  f" first frame {ours['first_ms']:.0f} ms, peak resident {ours['peak_kb'] / 1024:.1f} MB")
+            checks = {
+                "CPU at most 1.0 % of a core": ours["cpu"][1] <= 1.0,
+                "CPU at most a quarter of the peer's": ours["cpu"][1] <= peer["cpu"][1] / 4,
+                "64 ± 1 ticks a second": abs(ours["ticks"] - 64) <= 1,
+                "at most 70 wakeups a second": ours["wakeups"] <= 70,
+                "first frame within 100 ms": ours["first_ms"] < 100,
+                "resident memory under 10 MB": ours["peak_kb"] < 10 * 1024,
+            }
+            for goal, met in checks.items():
+                print(f"{label}, {pointer}:   {'met   ' if met else 'MISSED'} {goal}")
+                goals_met = goals_met and met
         if least and least["cpu"][1] > 1.0:
             print(f"{label}:   the floor alone is {least['cpu'][1]:.2f} %: on this machine the CPU goal lies"
                   " under the price of 64 wakeups a second")

@@ -2,45 +2,45 @@
 dpi, showing its picture 1:1 from its top-left corner, cut at its edges, black
 where the picture does not reach, never drawn over by a drop."""
 
-import time
-import unittest
+import os
+import subprocess
 
-import xsession
-from xsession import Desktop, face
-
-# name, GIF, place at 96 dpi, at 120 dpi: twips / 15 and twips / 12.
-PANELS = [
-    ("Picture1", "picture1.gif", (32, 368, 177, 209), (40, 460, 221, 261)),
-    ("Picture2", "picture2.gif", (216, 432, 297, 129), (270, 540, 371, 161)),
-]
+from rosefall_testing import panels
+from rosefall_testing.case import OPTIONS, DesktopCase, main
+from rosefall_testing.images import Image
 
 
-class Panels(unittest.TestCase):
-    def assert_panels(self, desktop, at_dpi):
-        shots = [desktop.screenshot()]
-        time.sleep(0.1)
-        shots.append(desktop.screenshot())
-        for name, gif, *places in PANELS:
-            x, y, width, height = places[at_dpi]
-            expected = face(gif, width, height)
-            self.assertTrue(xsession.lit_pixels(expected), f"{gif} shows nothing: a poor test picture")
+def face(gif, width, height):
+    """What a panel of this size shows for the named picture in assets/, by the host's own decoder."""
+    data = subprocess.run([OPTIONS.face, os.path.join(OPTIONS.assets, gif), str(width), str(height)],
+                          capture_output=True, check=True).stdout
+    return Image.from_ppm(data)
+
+
+class Panels(DesktopCase):
+    def assert_panels(self, dpi):
+        display = self.display(dpi=dpi if dpi != 96 else None)
+        program = self.started(display)
+        places = panels.places(dpi)
+        self.assertEqual(sorted(display.children(program.window)), sorted(places), "the panels' windows")
+        # Two frames apart: drops have fallen past the panels in between.
+        shots = [shot for shot, _ in self.wait_for_frames(display, program, places, frames=2)]
+        for panel in panels.PANELS:
+            x, y, width, height = place = panel.place(dpi)
+            expected = face(panel.gif, width, height)
+            self.assertTrue(expected.lit(), f"{panel.gif} shows nothing: a poor test picture")
             for shot in shots:
                 shown = shot.crop(x, y, width, height)
                 if shown.rgb != expected.rgb:
-                    wrong = [(px, py) for py in range(height) for px in range(width)
-                             if shown.pixel(px, py) != expected.pixel(px, py)]
-                    self.fail(f"{name} at {places[at_dpi]}: {len(wrong)} pixels differ, first at {wrong[0]}")
+                    wrong = shown.differences(expected)
+                    self.fail(f"{panel.name} at {place}: {len(wrong)} pixels differ, first at {wrong[0]}")
 
     def test_at_96_dpi(self):
-        desktop = Desktop(self)
-        desktop.start_rosefall()
-        self.assert_panels(desktop, 0)
+        self.assert_panels(96)
 
     def test_at_120_dpi_a_pixel_is_12_twips(self):
-        desktop = Desktop(self, dpi=120)
-        desktop.start_rosefall()
-        self.assert_panels(desktop, 1)
+        self.assert_panels(120)
 
 
 if __name__ == "__main__":
-    xsession.main()
+    main("--rosefall", "--face", "--assets")

@@ -1,100 +1,84 @@
 """What the screen shows: black, the panels, and at most 50 tiny white drops that
 fall; and how it recovers when another client takes the focus or covers it."""
 
-import time
-import unittest
+from rosefall_testing import panels
+from rosefall_testing.case import DesktopCase, main
+from rosefall_testing.images import WHITE, Rect, clusters
+from rosefall_testing.waiting import wait_until
 
-import xsession
-from xsession import SCREEN, Desktop, clusters, inside, lit_pixels
-
-PANELS = [(216, 432, 297, 129), (32, 368, 177, 209)]  # at 96 dpi
+SCREEN = (1280, 800)
+PANELS = panels.places()
 MAX_DROPS = 50
 MAX_DROP_BOX = 6  # a drop is at most 3 pixels across; two side by side span 6
+# Pixels lit in two frames a few ticks apart: only where two drops cross. A drop
+# that was never erased would stay lit for good.
+MAX_LEFT_LIT = 5
+START = 15.0  # s
 
 
-def drops(image):
-    return lit_pixels(image, skip=PANELS)
-
-
-class Rain(unittest.TestCase):
+class Rain(DesktopCase):
     def assert_rain(self, image):
-        lit = drops(image)
+        lit = image.lit(PANELS)
         self.assertTrue(lit, "no drops at all")
         colours = {image.pixel(x, y) for x, y in lit}
-        self.assertEqual(colours, {xsession.WHITE}, "the surface shows only black and white")
+        self.assertEqual(colours, {WHITE}, "the surface shows only black and white")
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
         for box in boxes:
-            self.assertLessEqual(max(box[2], box[3]), MAX_DROP_BOX, f"a drop too big: {box}")
+            self.assertLessEqual(max(box.width, box.height), MAX_DROP_BOX, f"a drop too big: {box}")
         return lit
 
     def test_tiny_white_drops_fall_over_the_whole_height(self):
-        desktop = Desktop(self)
-        desktop.start_rosefall()
-        first = desktop.screenshot()
+        display = self.display(SCREEN)
+        program = self.started(display)
+        first, _ = self.wait_for_drops(display, program, PANELS)
         lit = self.assert_rain(first)
         quarters = {y * 4 // SCREEN[1] for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
-        time.sleep(0.1)
-        second = self.assert_rain(desktop.screenshot())
-        self.assertNotEqual(lit, second, "the drops move")
-        # Nothing is left behind where a drop was: a pixel lit in both frames
-        # would be a drop that was never erased.
-        self.assertLessEqual(len(lit & second), 5)
+        # Nothing is left behind where a drop was: once the drops have fallen on,
+        # a pixel still lit in both frames would be a drop that was never erased.
+        moved_on = lambda a, b: len(a[1] & b[1]) <= MAX_LEFT_LIT  # noqa: E731
+        second = self.wait_for_frames(display, program, PANELS, frames=2, accept=moved_on)[-1][0]
+        self.assertNotEqual(lit, self.assert_rain(second), "the drops move")
 
 
-class OtherClients(unittest.TestCase):
-    def start_clock(self, desktop, geometry):
-        clock = desktop.spawn(["xclock", "-geometry", geometry, "-update", "1"])
-        xsession.wait_until(lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--class", "XClock"],
-                                                check=False).strip(), xsession.START_DEADLINE, "xclock")
-        return clock
+class OtherClients(DesktopCase):
+    def start_clock(self, display, geometry):
+        clock = self.program(display, ["xclock", "-geometry", geometry, "-update", "1"], title="xclock")
+        return clock, clock.wait_window(START)
 
     def test_focus_going_elsewhere_and_back_leaves_it_raining(self):
-        desktop = Desktop(self)
-        program = desktop.start_rosefall()
-        window = desktop.window_id()
-        clock = self.start_clock(desktop, "200x200+900+500")
-        clock_window = desktop.run(["xdotool", "search", "--onlyvisible", "--class", "XClock"]).split()[0]
-        for target in (window, clock_window, window):
-            desktop.xdotool("windowfocus", "--sync", target)
-            desktop.expect_running(program, settle=0.2)
-            before = drops(desktop.screenshot())
-            time.sleep(0.1)
-            self.assertNotEqual(before, drops(desktop.screenshot()), "still raining")
+        display = self.display(SCREEN)
+        program = self.started(display)
+        _, clock_window = self.start_clock(display, "200x200+900+500")
+        for target in (program.window, clock_window, program.window):
+            display.xdotool("windowfocus", "--sync", target)
+            self.wait_for_frames(display, program, PANELS)
         # The press that gives the window the focus back is a click too.
-        desktop.xdotool("windowfocus", "--sync", clock_window)
-        desktop.click(600, 200)
-        desktop.expect_exit(program, 0)
-        clock.kill()
+        display.xdotool("windowfocus", "--sync", clock_window)
+        display.click(600, 200)
+        self.assert_exit(program, 0, 2.0)
 
     def test_an_uncovered_area_is_black_then_rains_again(self):
-        desktop = Desktop(self)
-        program = desktop.start_rosefall()
+        display = self.display(SCREEN)
+        program = self.started(display)
         area = (600, 150, 300, 300)
-        clock = self.start_clock(desktop, "300x300+600+150")
-        clock_window = desktop.run(["xdotool", "search", "--onlyvisible", "--class", "XClock"]).split()[0]
+        clock, clock_window = self.start_clock(display, "300x300+600+150")
         # Focus elsewhere takes the window out of the full-screen layer, so the
         # clock can come above it.
-        desktop.xdotool("windowfocus", "--sync", clock_window)
-        desktop.xdotool("windowraise", clock_window)
-        xsession.wait_until(lambda: len(lit_pixels(desktop.screenshot().crop(*area))) > 1000,
-                            xsession.START_DEADLINE, "the clock covering the area")
-        clock.kill()
-        clock.wait()
-        xsession.wait_until(lambda: not desktop.run(["xdotool", "search", "--onlyvisible", "--class", "XClock"],
-                                                    check=False).strip(), xsession.START_DEADLINE, "xclock gone")
-        uncovered = desktop.screenshot()
-        inner = uncovered.crop(*area)
-        left = lit_pixels(inner)
+        display.xdotool("windowfocus", "--sync", clock_window)
+        display.xdotool("windowraise", clock_window)
+        wait_until(lambda: len(display.screenshot().crop(*area).lit()) > 1000, START, "the clock covering the area")
+        clock.close()
+        wait_until(lambda: not display.windows("xclock"), START, "xclock gone")
+        inner = display.screenshot().crop(*area)
+        left = inner.lit()
         self.assertLessEqual(len(left), 40, "what the clock showed is gone: black but for new drops")
-        self.assertEqual({inner.pixel(x, y) for x, y in left} - {xsession.WHITE}, set())
-        seen = xsession.wait_until(
-            lambda: any(inside(area, x, y) for x, y in drops(desktop.screenshot())),
-            xsession.START_DEADLINE, "drops in the uncovered area")
-        self.assertTrue(seen)
-        desktop.expect_running(program, settle=0)
+        self.assertEqual({inner.pixel(x, y) for x, y in left} - {WHITE}, set())
+        wait_until(lambda: any(Rect(*area).contains(x, y) for x, y in display.screenshot().lit(PANELS)),
+                   START, "drops in the uncovered area")
+        self.assert_running(program)
 
 
 if __name__ == "__main__":
-    xsession.main()
+    main("--rosefall", "--face", "--assets")

@@ -2,24 +2,17 @@
 nothing about it depends on a window manager or on arguments."""
 
 import re
-import unittest
 
-import xsession
-from xsession import SCREEN, Desktop
+from rosefall_testing.case import DesktopCase, main
 
-
-def geometry(desktop, window):
-    info = desktop.run(["xwininfo", "-id", window])
-    field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
-    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+SCREEN = (1280, 800)
 
 
-class WindowProperties(unittest.TestCase):
+class WindowProperties(DesktopCase):
     def test_full_screen_undecorated_and_off_the_taskbar(self):
-        desktop = Desktop(self)
-        program = desktop.start_rosefall()
-        window = desktop.window_id()
-        props = desktop.run(["xprop", "-id", window])
+        display = self.display(SCREEN)
+        program = self.started(display)
+        props = display.run(["xprop", "-id", program.window])
         state = re.search(r"^_NET_WM_STATE\(ATOM\) = (.*)$", props, re.M)
         self.assertIsNotNone(state, props)
         for atom in ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
@@ -31,28 +24,27 @@ class WindowProperties(unittest.TestCase):
         # The decorations word is 0: no title bar, no border.
         self.assertRegex(props, re.compile(r"^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0,", re.M))
         self.assertRegex(props, re.compile(r"^_NET_FRAME_EXTENTS\(CARDINAL\) = 0, 0, 0, 0$", re.M))
-        self.assertEqual(geometry(desktop, window), (0, 0, *SCREEN))
-        desktop.expect_running(program)
+        self.assertEqual(display.geometry(program.window), ((0, 0, *SCREEN), True))
+        self.wait_for_frames(display, program, display.children(program.window))
 
     def test_arguments_change_nothing(self):
         for args in ([], ["--help"], ["-x", "file.txt", "--version"]):
             with self.subTest(args=args):
-                desktop = Desktop(self)
-                program = desktop.start_rosefall(args)
-                self.assertEqual(geometry(desktop, desktop.window_id()), (0, 0, *SCREEN))
-                desktop.click(700, 100)
-                out, err = desktop.expect_exit(program, 0)
-                self.assertEqual((out, err), ("", ""))
+                display = self.display(SCREEN)
+                program = self.started(display, args)
+                self.assertEqual(display.geometry(program.window), ((0, 0, *SCREEN), True))
+                display.click(700, 100)
+                self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
 
 
-class WithoutAWindowManager(unittest.TestCase):
+class WithoutAWindowManager(DesktopCase):
     def test_still_covers_the_screen_and_a_click_ends_it(self):
-        desktop = Desktop(self, window_manager=False)
-        program = desktop.start_rosefall()
-        self.assertEqual(geometry(desktop, desktop.window_id()), (0, 0, *SCREEN))
-        desktop.click(900, 300)
-        self.assertEqual(desktop.expect_exit(program, 0), ("", ""))
+        display = self.display(SCREEN, window_manager=False)
+        program = self.started(display)
+        self.assertEqual(display.geometry(program.window), ((0, 0, *SCREEN), True))
+        display.click(900, 300)
+        self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
 
 
 if __name__ == "__main__":
-    xsession.main()
+    main("--rosefall", "--face", "--assets")

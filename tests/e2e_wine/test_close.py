@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """A close asked by the system (WM_CLOSE, as from the taskbar or Alt+F4) or the
 end of the session (WM_ENDSESSION) ends the program with status 0.
 
@@ -7,20 +6,20 @@ end of the session (WM_ENDSESSION) ends the program with status 0.
 
 import subprocess
 
-import harness
-from harness import check
+from winecase import EXIT, WineCase, main
+
+from rosefall_testing.case import OPTIONS
 
 
-def test():
-    args = harness.options([("--helper", "poke.exe"), ("--how", "close or endsession")])
-    with harness.Screen() as screen, harness.Program(screen, args) as program:
-        env = screen.env(WINEPREFIX=args.prefix, WINEDEBUG="-all")
-        poked = subprocess.run([args.wine, args.helper, args.how], env=env, capture_output=True, text=True,
-                               timeout=30)
-        check(poked.returncode == 0, "could not send the %s: %s" % (args.how, poked.stdout.strip()))
-        status = program.wait_exit()
-        check(status == 0, "ended with status %d" % status)
+class Close(WineCase):
+    def test_ends_it_with_status_0(self):
+        display = self.screen()
+        program = self.started(display)
+        poke = program.helper(OPTIONS.helper, OPTIONS.how, stdout=subprocess.PIPE, text=True)
+        said, _ = poke.communicate(timeout=30)
+        self.assertEqual(poke.returncode, 0, f"could not send the {OPTIONS.how}: {said.strip()}")
+        self.assert_exit(program, 0, EXIT)
 
 
 if __name__ == "__main__":
-    harness.main(test)
+    main("--helper", "--how")

@@ -1,36 +1,39 @@
-#!/usr/bin/python3
 """Input: clicks on the pictures and keys do nothing; a click on the surface
 ends the program at once with status 0.
 
     test_input.py --exe rosefall.exe --prefix PREFIX --wine WINE --button 1|3
 """
 
-import time
+from winecase import EXIT, WineCase, main
 
-import harness
-from harness import check
+from rosefall_testing.case import OPTIONS
 
-# Points inside Picture1 and Picture2 at 96 dpi, near their corners and middles.
-ON_PANELS = [(33, 369), (120, 470), (208, 576), (217, 433), (400, 500), (512, 560)]
 KEYS = ["a", "space", "Escape", "Return", "Tab", "F1"]
 ON_SURFACE = (700, 150)
-QUIET = 1.0  # seconds in which the program must not end
 
 
-def test():
-    args = harness.options([("--button", "the mouse button that ends it: 1 (left) or 3 (right)")])
-    with harness.Screen() as screen, harness.Program(screen, args) as program:
-        for x, y in ON_PANELS:
-            program.click(x, y, args.button)
-        time.sleep(QUIET)
-        check(program.running(), "a click on a picture ended the program")
-        program.keys(*KEYS)
-        time.sleep(QUIET)
-        check(program.running(), "a key ended the program")
-        program.click(*ON_SURFACE, args.button)
-        status = program.wait_exit()
-        check(status == 0, "ended with status %d" % status)
+def on_panels(places):
+    """Points inside each panel: near its corners and in its middle."""
+    points = []
+    for x, y, width, height in places:
+        points += [(x + 1, y + 1), (x + width // 2, y + height // 2), (x + width - 1, y + height - 1)]
+    return points
+
+
+class Input(WineCase):
+    def test_only_a_click_on_the_surface_ends_it(self):
+        display = self.screen()
+        program = self.started(display)
+        self.raining(display, program)
+        for x, y in on_panels(self.places()):
+            display.click(x, y, OPTIONS.button)
+        # Still raining once it has handled the clicks, and the keys after them.
+        self.wait_for_frames(display, program, self.places())
+        display.xdotool("key", "--window", program.window, *KEYS)
+        self.wait_for_frames(display, program, self.places())
+        display.click(*ON_SURFACE, OPTIONS.button)
+        self.assertEqual(self.assert_exit(program, 0, EXIT)[1], "")
 
 
 if __name__ == "__main__":
-    harness.main(test)
+    main("--button")

@@ -1,9 +1,11 @@
-"""What every fault test shares: the program under test, a private desktop per
-test, and the checks that say the program is alive and well (it covers the
-screen, it rains, a click ends it with status 0) or that it ended cleanly.
+"""What every fault test shares, on top of the shared desktop (rosefall_testing):
+a root painted a colour the program never draws, the program under a tracer or
+with the sanitizer's options if asked, and the checks that say the program is
+alive and well (it covers the screen, it rains, a click ends it with status 0)
+or that it ended cleanly (by its own exit, no core file, nothing left running).
 
-Run a test file as: python3 test_x.py --program build/default/scene/rosefall
-[--sanitized] [unittest options].
+Run a test file as: PYTHONPATH=tests/support python3 test_x.py
+--program build/default/scene/rosefall [--sanitized] [unittest options].
 """
 from __future__ import annotations
 
@@ -12,104 +14,152 @@ import os
 import sys
 import time
 import unittest
+from dataclasses import dataclass
 
-import faultdesk
-from faultdesk import FaultDesktop, Program
+from rosefall_testing import case
+from rosefall_testing.case import DesktopCase
+from rosefall_testing.images import WHITE, Image, Rect, clusters
+from rosefall_testing.waiting import WaitTimeout, wait_until
 
-PROGRAM = None
+SANITIZED = False  # set by main() for the sanitizer build: start-up is slower
+# Options for the sanitizer runtime of the program, by variable (ASAN_OPTIONS,
+# LSAN_OPTIONS), each a dict of option to value; used only when SANITIZED.
+SANITIZER_OPTIONS: dict[str, dict[str, str]] = {}
+# The root is painted this colour, which the program never draws: wherever it
+# shows, the program's window does not cover the screen.
+ROOT_COLOUR = (0x20, 0x30, 0x40)
 
 
-class FaultCase(unittest.TestCase):
-    """A test with its own desktop; everything it starts is ended after it."""
+def slack(seconds: float) -> float:
+    """A start-up or settling allowance, longer where the program is instrumented."""
+    return seconds * (4 if SANITIZED else 1)
 
-    def run_cases(self, cases, check):
-        """One check per row of a table, each a subtest with a desktop of its own."""
-        for name, *arguments in cases:
-            with self.subTest(name):
-                try:
-                    check(*arguments)
-                finally:
-                    self.doCleanups()
 
-    def desktop(self, size=(1024, 768), window_manager=True) -> FaultDesktop:
-        return FaultDesktop(self, size=size, window_manager=window_manager)
+@dataclass
+class Scene:
+    """What a screenshot says about the program's screen, outside its pictures."""
+    drops: set  # white pixels: drops
+    uncovered: int  # pixels of the root showing through
+    stray: dict  # pixels of any other colour, by colour, outside the pictures
 
-    def program(self, desktop: FaultDesktop, **options) -> Program:
-        program = Program(PROGRAM, desktop, **options)
-        self.addCleanup(program.close)
-        return program
+    def drop_count(self) -> int:
+        """The drops as groups of white pixels that touch."""
+        return len(clusters(self.drops))
 
-    def started(self, desktop: FaultDesktop, **options) -> Program:
-        program = self.program(desktop, **options)
-        program.wait_window()
-        self.wait_raining(desktop, program)
+
+def read_scene(image: Image, pictures: list[Rect]) -> Scene:
+    drops, stray, uncovered = set(), {}, 0
+    for x, y in image.lit(pictures):
+        colour = image.pixel(x, y)
+        if colour == WHITE:
+            drops.add((x, y))
+        elif colour == ROOT_COLOUR:
+            uncovered += 1
+        else:
+            stray[colour] = stray.get(colour, 0) + 1
+    return Scene(drops, uncovered, stray)
+
+
+def click_point(display, pictures: list[Rect]) -> tuple[int, int]:
+    """A point on the black surface, clear of the pictures and of the edges."""
+    width, height = display.screen_size()
+    for x, y in ((width - 20, 20), (width // 2, 20), (width - 20, height - 20), (20, 20)):
+        if not any(r.contains(x, y) for r in pictures):
+            return x, y
+    raise AssertionError("no free point to click")
+
+
+class FaultCase(DesktopCase):
+    """A test with its own desktops; everything it starts is ended after it."""
+
+    def desktop(self, size=(1024, 768), window_manager=True, depth=24, randr=True):
+        display = self.display(size, window_manager=False, depth=depth, randr=randr)
+        display.set_root(ROOT_COLOUR)
+        if window_manager:
+            self.window_manager(display)
+        return display
+
+    def program(self, display, args: tuple = (), wrapper: tuple = (), env: dict | None = None, **options):
+        """The program with args, under wrapper (a tracer, say), with the
+        sanitizer's options added to its environment."""
+        env = dict(display.env if env is None else env)
+        if SANITIZED:
+            for variable, given_options in SANITIZER_OPTIONS.items():
+                given = [part for part in env.get(variable, "").split(":") if part]
+                env[variable] = ":".join(given + [f"{k}={v}" for k, v in given_options.items()])
+        return super().program(display, [*wrapper, case.OPTIONS.program, *args], env=env, **options)
+
+    def started(self, display, **options):
+        program = self.program(display, **options)
+        program.wait_window(slack(15))
+        self.wait_raining(display, program)
         return program
 
     # -- looking at the program -------------------------------------------
 
-    def pictures(self, desktop: FaultDesktop, program: Program):
-        return faultdesk.child_rects(desktop, program.window)
+    def pictures(self, display, program):
+        return display.children(program.window)
 
-    def scene(self, desktop: FaultDesktop, program: Program) -> faultdesk.Scene:
-        return faultdesk.read_scene(desktop.screenshot(), self.pictures(desktop, program))
+    def scene(self, display, program) -> Scene:
+        return read_scene(display.screenshot(), self.pictures(display, program))
 
-    def wait_raining(self, desktop: FaultDesktop, program: Program, timeout: float | None = None):
+    def wait_raining(self, display, program, timeout: float | None = None) -> Scene:
         """The first screenshot with drops on it."""
         last = []
 
         def drops():
-            self.assertTrue(program.running(), f"the program ended: {program.process.returncode}")
-            last[:] = [self.scene(desktop, program)]
+            self.assert_running(program)
+            last[:] = [self.scene(display, program)]
             return last[0] if last[0].drops else None
 
         try:
-            return faultdesk.wait_until(drops, timeout or faultdesk.slack(10), 0.2, "drops on the screen")
-        except TimeoutError:
+            return wait_until(drops, timeout or slack(10), "drops on the screen", 0.2)
+        except WaitTimeout:
             colours = sorted(last[0].stray.items(), key=lambda item: -item[1])[:5] if last else []
             self.fail(f"no white drops on the screen; the commonest other colours outside the pictures, "
                       f"as (r, g, b) and pixel count: {colours}")
 
-    def covers_screen(self, desktop: FaultDesktop, program: Program) -> bool:
-        rect, viewable = faultdesk.window_geometry(desktop, program.window)
-        return viewable and (rect.x, rect.y, rect.width, rect.height) == (0, 0, *desktop.screen_size())
+    def covers_screen(self, display, program) -> bool:
+        rect, viewable = display.geometry(program.window)
+        return viewable and rect == (0, 0, *display.screen_size())
 
-    def assert_covers_screen(self, desktop: FaultDesktop, program: Program):
-        rect, viewable = faultdesk.window_geometry(desktop, program.window)
-        width, height = desktop.screen_size()
+    def wait_covers_screen(self, display, program, what: str):
+        wait_until(lambda: self.covers_screen(display, program), slack(5), what, 0.1)
+
+    def assert_covers_screen(self, display, program):
+        rect, viewable = display.geometry(program.window)
         self.assertTrue(viewable, "the program's window is not viewable")
-        self.assertEqual((rect.x, rect.y, rect.width, rect.height), (0, 0, width, height),
-                         "the program's window does not cover the screen")
+        self.assertEqual(rect, (0, 0, *display.screen_size()), "the program's window does not cover the screen")
 
-    def assert_raining(self, desktop: FaultDesktop, program: Program, scene_check=None):
-        """Drops on the screen, and they move: two screenshots a moment apart differ.
-        The screen shows only black, white drops and the pictures."""
-        first = self.wait_raining(desktop, program)
-        deadline = time.monotonic() + faultdesk.slack(5)
-        while True:
-            time.sleep(0.3)
-            second = self.scene(desktop, program)
-            if second.drops and second.drops != first.drops:
-                break
-            if time.monotonic() > deadline:
-                self.fail("the drops do not move: two screenshots seconds apart are the same")
+    def assert_raining(self, display, program, scene_check=None):
+        """Drops on the screen, and they move: a later screenshot differs. The
+        screen shows only black, white drops and the pictures."""
+        first = self.wait_raining(display, program)
+        second = wait_until(lambda: self._moved(display, program, first), slack(5),
+                            "the drops to move: screenshots seconds apart are the same", 0.1)
         for scene in (first, second):
             self.assertEqual(scene.uncovered, 0, "the root shows through: the window does not cover the screen")
             self.assertEqual(scene.stray, {}, "colours other than black and white outside the pictures")
             if scene_check:
                 scene_check(scene)
-        self.assertTrue(program.running())
+        self.assert_running(program)
 
-    def click_to_end(self, desktop: FaultDesktop, program: Program, deadline: float = 2.0) -> float:
+    def _moved(self, display, program, first):
+        self.assert_running(program)
+        second = self.scene(display, program)
+        return second if second.drops and second.drops != first.drops else None
+
+    def click_to_end(self, display, program, deadline: float = 2.0) -> float:
         """Clicks the black surface; the program must end with status 0 and say nothing."""
-        x, y = faultdesk.click_point(desktop, self.pictures(desktop, program))
+        x, y = click_point(display, self.pictures(display, program))
         started = time.monotonic()
-        desktop.click(x, y)
-        status = program.ended_within(faultdesk.slack(deadline))
+        display.click(x, y)
+        status = program.ended_within(slack(deadline))
         self.assertIsNotNone(status, "a click on the black surface did not end the program")
-        self.assert_exit(program, 0)
+        self.assert_clean_exit(program, 0)
         return time.monotonic() - started
 
-    def assert_exit(self, program: Program, status: int):
+    def assert_clean_exit(self, program, status: int):
         code = program.process.returncode
         self.assertGreaterEqual(code, 0, f"the program was killed by signal {-code}; stderr: {program.stderr()!r}")
         self.assertEqual(code, status, f"exit status; stderr: {program.stderr()!r}")
@@ -117,12 +167,17 @@ class FaultCase(unittest.TestCase):
         self.assertFalse(program.group_alive(), "a process of the program's group is still running")
 
 
-def main():
-    global PROGRAM
+def main(**flags):
+    """Reads --program, --sanitized and the file's own flags (name to argparse
+    options), then runs the tests."""
+    global SANITIZED
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
     parser.add_argument("--sanitized", action="store_true")
+    for flag, options in flags.items():
+        parser.add_argument("--" + flag.replace("_", "-"), **options)
     known, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(known.program)
-    faultdesk.SANITIZED = known.sanitized
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    known.program = os.path.abspath(known.program)
+    vars(case.OPTIONS).update(vars(known))
+    SANITIZED = known.sanitized
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)

@@ -15,8 +15,8 @@ import re
 import shutil
 import tempfile
 
-import faultdesk
-from faultcase import FaultCase, main
+import faultcase
+from faultcase import FaultCase, main, slack
 
 NOBODY = 65534
 
@@ -98,7 +98,7 @@ class NothingReadNothingWritten(FaultCase):
                 env.pop(name, None)
             else:
                 env[name] = value
-        if faultdesk.SANITIZED:
+        if faultcase.SANITIZED:
             # The leak check stops the process with ptrace, which strace holds.
             env["ASAN_OPTIONS"] = "detect_leaks=0"
 
@@ -111,7 +111,7 @@ class NothingReadNothingWritten(FaultCase):
         before = {cwd: snapshot(cwd), home: snapshot(home)}
         program = self.program(desktop, cwd=cwd, args=arguments, env=env, preexec=drop_privileges,
                                wrapper=("strace", "-f", "-qq", "-e", "trace=%file,%desc", "-o", log))
-        program.wait_window(faultdesk.slack(30))
+        program.wait_window(slack(30))
         self.assert_covers_screen(desktop, program)
         self.assert_raining(desktop, program)
         self.click_to_end(desktop, program, deadline=5)
@@ -129,7 +129,7 @@ class NothingReadNothingWritten(FaultCase):
 
     def check_trace(self, trace, home, also_readable):
         readable = [p.format(home=home) for p in READABLE] + list(also_readable)
-        if faultdesk.SANITIZED:
+        if faultcase.SANITIZED:
             readable += READABLE_SANITIZED
         written, unexpected, mutations = [], [], []
         for line in trace:

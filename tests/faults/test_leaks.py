@@ -5,8 +5,8 @@ memcheck."""
 import shutil
 import signal
 
-import faultdesk
-from faultcase import FaultCase, main
+import faultcase
+from faultcase import FaultCase, click_point, main, slack
 
 # Exit status valgrind gives when it found a leak; the program's own are 0 and 1.
 LEAK_STATUS = 99
@@ -24,18 +24,18 @@ class NothingLeaks(FaultCase):
     ]
 
     def test_every_end_frees_everything(self):
-        if not faultdesk.SANITIZED and shutil.which("valgrind") is None:
+        if not faultcase.SANITIZED and shutil.which("valgrind") is None:
             self.skipTest("no valgrind")
         self.run_cases(self.CASES, self.check_no_leak)
 
     def check_no_leak(self, how, randr):
-        desktop = faultdesk.FaultDesktop(self, size=(1024, 768), randr=randr)
-        wrapper = () if faultdesk.SANITIZED else VALGRIND
+        desktop = self.desktop((1024, 768), randr=randr)
+        wrapper = () if faultcase.SANITIZED else VALGRIND
         program = self.program(desktop, wrapper=wrapper)
-        program.wait_window(faultdesk.slack(60) if wrapper else None)
+        program.wait_window(slack(60) if wrapper else slack(15))
         self.wait_raining(desktop, program, timeout=60)
         if how == "click":
-            x, y = faultdesk.click_point(desktop, self.pictures(desktop, program))
+            x, y = click_point(desktop, self.pictures(desktop, program))
             desktop.click(x, y)
         else:
             program.process.send_signal(how)

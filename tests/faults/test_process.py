@@ -3,8 +3,9 @@ without its standard descriptors, and started twice on one screen."""
 import signal
 import time
 
-import faultdesk
-from faultcase import FaultCase, main
+from rosefall_testing.waiting import wait_until
+
+from faultcase import FaultCase, click_point, main, slack
 
 # A termination request must end the program as a close by the system does,
 # within 100 ms; the check allows CI some slack and the measured figure is printed.
@@ -32,7 +33,7 @@ class TerminationRequest(FaultCase):
         print(f"{sig.name}: ended after {latency * 1000:.0f} ms with status {status}")
         self.assertIsNotNone(status, f"the program still runs 5 s after {sig.name}")
         self.assertLess(latency, SIGNAL_DEADLINE, f"{sig.name} took too long to end the program")
-        self.assert_exit(program, 0)
+        self.assert_clean_exit(program, 0)
         self.assertEqual((program.stdout(), program.stderr()), (b"", b""))
 
 
@@ -79,40 +80,30 @@ class TwoAtOnce(FaultCase):
         programs = [self.program(desktop), self.program(desktop)]
         windows = set()
         for program in programs:
-            program.known_windows = set()
-            windows.add(faultdesk.wait_until(lambda: self._own_window(desktop, program, windows),
-                                             faultdesk.slack(15), 0.1, "both windows"))
+            program.known_windows = set()  # the other's window is no older than its own
+            windows.add(program.wait_window(slack(15), taken=windows))
         for program in programs:
             self.assert_covers_screen(desktop, program)
         self.wait_raining(desktop, programs[0])
 
         # Whichever is on top ends on the first click, the other on the second.
-        x, y = faultdesk.click_point(desktop, self.pictures(desktop, programs[0]))
+        x, y = click_point(desktop, self.pictures(desktop, programs[0]))
         desktop.click(x, y)
-        faultdesk.wait_until(lambda: sum(not p.running() for p in programs) >= 1, faultdesk.slack(2), 0.05,
-                             "one of them to end on the first click")
-        time.sleep(0.3)
-        self.assertEqual(sum(p.running() for p in programs), 1, "one click must end one program, not both")
+        wait_until(lambda: sum(not p.running() for p in programs) >= 1, slack(2),
+                   "one of them to end on the first click")
         survivor = next(p for p in programs if p.running())
         # Which window was whose was a guess; the one still mapped is the survivor's.
-        survivor.window = faultdesk.wait_until(
-            lambda: next((w for w in faultdesk.program_windows(desktop) if faultdesk.window_geometry(desktop, w)[1]),
-                         None), faultdesk.slack(5), 0.1, "the surviving window")
+        survivor.window = wait_until(lambda: next(iter(desktop.windows("Form1")), None), slack(5),
+                                     "the surviving window", 0.1)
+        # One click must end one program, not both: the other goes on drawing
+        # frames, and so has handled the click too.
+        self.wait_for_frames(desktop, survivor, self.pictures(desktop, survivor), timeout=slack(15))
+        self.assertEqual(sum(p.running() for p in programs), 1, "one click must end one program, not both")
         self.assert_raining(desktop, survivor)
         desktop.click(x, y)
-        self.assertIsNotNone(survivor.ended_within(faultdesk.slack(2)), "the second click did not end the other")
+        self.assertIsNotNone(survivor.ended_within(slack(2)), "the second click did not end the other")
         for program in programs:
-            self.assert_exit(program, 0)
-
-    @staticmethod
-    def _own_window(desktop, program, taken):
-        """A mapped window of the program's class not yet claimed by the other run.
-        Which window is whose does not matter here: both cover the screen."""
-        for window in faultdesk.program_windows(desktop):
-            if window not in taken and faultdesk.window_geometry(desktop, window)[1]:
-                program.window = window
-                return window
-        return None
+            self.assert_clean_exit(program, 0)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,9 @@ survive growing and shrinking and still end on a click."""
 import statistics
 import time
 
-import faultdesk
-from faultcase import FaultCase, main
+from faultcase import FaultCase, main, slack
+
+from rosefall_testing.waiting import WaitTimeout, wait_until
 
 LARGEST = (1280, 1024)  # Xvfb cannot grow past the size it started with
 # Below this many pixels the pictures and the edges hide too many drops to count.
@@ -38,7 +39,7 @@ class ScreenResized(FaultCase):
         if sizes[0] != LARGEST:
             desktop.resize(*sizes[0], method=how)
         if managed:
-            desktop.start_window_manager()
+            self.window_manager(desktop)
         program = self.started(desktop)
         self.assert_covers_screen(desktop, program)
         before = self.drop_count(desktop, program)
@@ -46,8 +47,7 @@ class ScreenResized(FaultCase):
         previous = sizes[0]
         for size in sizes[1:]:
             desktop.resize(*size, method=how)
-            faultdesk.wait_until(lambda: self.covers_screen(desktop, program), faultdesk.slack(5), 0.1,
-                                f"the window to follow the screen to {size[0]}x{size[1]}")
+            self.wait_covers_screen(desktop, program, f"the window to follow the screen to {size[0]}x{size[1]}")
             self.assertTrue(program.running(), f"the program ended when the screen became {size}")
             self.assert_covers_screen(desktop, program)
             self.assert_raining(desktop, program, lambda scene: self.assert_inside(scene, size))
@@ -81,8 +81,8 @@ class ScreenResized(FaultCase):
             return all(found.values())
 
         try:
-            faultdesk.wait_until(both, faultdesk.slack(15), 0.3, "drops in the screen's new area")
-        except TimeoutError:
+            wait_until(both, slack(15), "drops in the screen's new area", 0.3)
+        except WaitTimeout:
             self.fail(f"after the screen grew from {old[0]}x{old[1]}, drops never reached the new area "
                       f"(below the old bottom: {found['below']}, right of the old edge: {found['right']}): "
                       "the drops still wrap at the old size")
@@ -93,7 +93,6 @@ class ScreenResized(FaultCase):
         in the old, larger field would be off screen most of the time, for good;
         so the count is taken until it is back, for as long as a loaded machine
         may need, not once at a guess."""
-        time.sleep(faultdesk.slack(3))  # every drop has wrapped at least once by now
         counts = []
 
         def enough():
@@ -101,8 +100,8 @@ class ScreenResized(FaultCase):
             return counts[-1] >= 0.6 * before
 
         try:
-            faultdesk.wait_until(enough, faultdesk.slack(10), 0.3, "the drops to fall inside the new screen")
-        except TimeoutError:
+            wait_until(enough, slack(13), "the drops to fall inside the new screen", 0.3)
+        except WaitTimeout:
             self.fail(f"after the shrink to {size[0]}x{size[1]} at most {max(counts)} drops are visible, "
                       f"{before} before it: the drops still fall in the old, larger field")
         print(f"drops visible before the shrink: {before}, after it to {size[0]}x{size[1]}: {counts}")

@@ -4,7 +4,6 @@ must end at once with status 1 and a single line on stderr, by its own exit
 rather than a signal or an abort, leaving no core file and no process behind."""
 import time
 
-import faultdesk
 from faultcase import FaultCase, main
 
 # The program must be gone within 1 s; the check allows CI some slack and the
@@ -32,13 +31,13 @@ class ServerKilled(FaultCase):
         if before == "move":
             desktop.xdotool("mousemove", 100, 100, "mousemove", 200, 150)
         killed_at = time.monotonic()
-        desktop.kill_server()
+        desktop.kill()
         status = program.ended_within(EXIT_DEADLINE + 3)
         latency = time.monotonic() - killed_at
         print(f"exit after the server was killed: {latency * 1000:.0f} ms, status {status}")
         self.assertIsNotNone(status, f"the program still runs {EXIT_DEADLINE + 3} s after its server was killed")
         self.assertLess(latency, EXIT_DEADLINE, "the program took too long to notice its server had gone")
-        self.assert_exit(program, 1)
+        self.assert_clean_exit(program, 1)
         if not redirect:
             assert_one_line(self, program)
 
@@ -70,7 +69,7 @@ class WindowTakenAway(FaultCase):
         print(f"{command}: ended after {latency * 1000:.0f} ms with status {status}")
         self.assertIsNotNone(status, f"the program still runs {EXIT_DEADLINE + 3} s after {command}")
         self.assertLess(latency, EXIT_DEADLINE)
-        self.assert_exit(program, 1)
+        self.assert_clean_exit(program, 1)
         assert_one_line(self, program)
         self.assertTrue(desktop.server.poll() is None, "the server went down with it")
 

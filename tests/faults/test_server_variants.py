@@ -4,8 +4,7 @@ where it cannot (no true-colour visual), it must say so in one line and end
 with status 1, never crash."""
 import time
 
-import faultdesk
-from faultcase import FaultCase, main
+from faultcase import FaultCase, main, slack
 
 EXIT_DEADLINE = 2.0
 
@@ -26,7 +25,7 @@ class ServerVariants(FaultCase):
         self.run_cases(self.RUNS, self.check_runs)
 
     def check_runs(self, size, depth, randr, managed):
-        desktop = faultdesk.FaultDesktop(self, size=size, window_manager=managed, depth=depth, randr=randr)
+        desktop = self.desktop(size, window_manager=managed, depth=depth, randr=randr)
         program = self.started(desktop)
         self.assert_covers_screen(desktop, program)
         self.assert_raining(desktop, program)
@@ -41,17 +40,17 @@ class ServerVariants(FaultCase):
         self.run_cases(self.REFUSALS, self.check_refuses)
 
     def check_refuses(self, depth):
-        desktop = faultdesk.FaultDesktop(self, size=(800, 600), window_manager=True, depth=depth)
+        desktop = self.desktop((800, 600), window_manager=True, depth=depth)
         started = time.monotonic()
         program = self.program(desktop)
-        status = program.ended_within(faultdesk.slack(EXIT_DEADLINE) + 3)
+        status = program.ended_within(slack(EXIT_DEADLINE) + 3)
         self.assertIsNotNone(status, "the program runs on a display it cannot draw on")
         print(f"ended after {(time.monotonic() - started) * 1000:.0f} ms with status {status}")
-        self.assert_exit(program, 1)
+        self.assert_clean_exit(program, 1)
         lines = program.stderr().decode(errors="replace").splitlines()
         self.assertEqual(len(lines), 1, f"stderr should hold one line, not {lines!r}")
         self.assertTrue(lines[0].startswith("rosefall: "), lines[0])
-        self.assertEqual(faultdesk.program_windows(desktop), [], "it left a window behind")
+        self.assertEqual(desktop.windows("Form1", visible=False), [], "it left a window behind")
 
 
 def peak_memory_kb(pid):
@@ -85,11 +84,11 @@ class OddResources(FaultCase):
         desktop.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n")
         program = self.program(desktop)
         started = time.monotonic()
-        program.wait_window(faultdesk.slack(15))
+        program.wait_window(slack(15))
         took = time.monotonic() - started
         peak = peak_memory_kb(program.pid)
         print(f"Xft.dpi {dpi!r}: window after {took * 1000:.0f} ms, peak resident memory {peak} kB")
-        self.assertLess(took, faultdesk.slack(3), "the window took too long to show")
+        self.assertLess(took, slack(3), "the window took too long to show")
         self.assertLess(peak, self.PEAK_LIMIT_KB, "the program needed too much memory to start")
         self.assert_covers_screen(desktop, program)
         self.assert_raining(desktop, program)

@@ -4,16 +4,13 @@ waiting. A click must end the program however late in a tick it arrives.
 
 slow_poll.so, preloaded, makes every poll() wait 10 ms before it looks, which
 holds libxcb's own poll (made when it writes) open over most of each tick."""
-import argparse
-import sys
 import time
 
 import faultcase
-import faultdesk
-from faultcase import FaultCase
+from faultcase import FaultCase, click_point, main, slack
+from rosefall_testing.case import OPTIONS
 
 RUNS = 8
-SLOW_POLL = None
 
 
 class SlowMachine(FaultCase):
@@ -29,16 +26,16 @@ class SlowMachine(FaultCase):
 
     def check_click(self, run, lost):
         desktop = self.desktop(window_manager=False)
-        env = dict(desktop.env, LD_PRELOAD=SLOW_POLL)
-        if faultdesk.SANITIZED:
+        env = dict(desktop.env, LD_PRELOAD=OPTIONS.slow_poll)
+        if faultcase.SANITIZED:
             env["ASAN_OPTIONS"] = "verify_asan_link_order=0"  # the shim is preloaded before the runtime
         program = self.program(desktop, env=env)
-        program.wait_window()
+        program.wait_window(slack(15))
         self.wait_raining(desktop, program)
         time.sleep(0.2 + 0.013 * run)  # at different moments of a tick
-        x, y = faultdesk.click_point(desktop, self.pictures(desktop, program))
+        x, y = click_point(desktop, self.pictures(desktop, program))
         desktop.click(x, y)
-        if program.ended_within(faultdesk.slack(3)) is None:
+        if program.ended_within(slack(3)) is None:
             lost.append(run)
             # Any event at all wakes it; if it then ends, it had read the click and left it unhandled.
             desktop.xdotool("windowunmap", program.window)
@@ -47,13 +44,8 @@ class SlowMachine(FaultCase):
                       + (f"it ended with status {woken}: the click had been read from the connection "
                          "and left in a queue the loop does not look at" if woken is not None
                          else "it still runs"))
-        self.assert_exit(program, 0)
+        self.assert_clean_exit(program, 0)
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--slow-poll", required=True)
-    known, rest = parser.parse_known_args()
-    SLOW_POLL = known.slow_poll
-    sys.argv[1:] = rest
-    faultcase.main()
+    main(slow_poll=dict(required=True))

@@ -6,9 +6,7 @@ and a click still ends it."""
 import signal
 import subprocess
 import sys
-import time
 
-import faultdesk
 from faultcase import FaultCase, main
 
 
@@ -31,16 +29,15 @@ class WindowManagerReplaced(FaultCase):
 
         for _ in range(3 if how == "kill3" else 1):
             if how == "replace":
-                desktop.restart_window_manager(replace=True)
+                self.window_manager(desktop, replace=True)
             else:
-                desktop.stop_window_manager(signal.SIGKILL if how.startswith("kill") else signal.SIGTERM)
+                desktop.manager.stop(signal.SIGKILL if how.startswith("kill") else signal.SIGTERM)
                 # With nobody managing it, it must still be there and raining.
                 self.assertTrue(program.running(), "the program ended when its window manager went")
                 self.assert_raining(desktop, program)
-                desktop.restart_window_manager()
+                self.window_manager(desktop)
             self.assertTrue(program.running(), "the program ended when a window manager took over")
-            faultdesk.wait_until(lambda: self.covers_screen(desktop, program), faultdesk.slack(5), 0.1,
-                                 "the window to cover the screen again")
+            self.wait_covers_screen(desktop, program, "the window to cover the screen again")
             self.assert_covers_screen(desktop, program)
             self.assert_raining(desktop, program)
         self.click_to_end(desktop, program)
@@ -60,11 +57,10 @@ class HiddenByAnotherClient(FaultCase):
         desktop = self.desktop(window_manager=managed)
         program = self.started(desktop)
         desktop.xdotool("windowunmap", "--sync", program.window)
-        time.sleep(0.5)
-        self.assertTrue(program.running(), "the program ended when its window was unmapped")
+        # Unmapped, it shows nothing: a quiet time is all there is to watch.
+        self.assert_stays_running(program, 0.5)
         desktop.xdotool("windowmap", "--sync", program.window)
-        faultdesk.wait_until(lambda: self.covers_screen(desktop, program), faultdesk.slack(5), 0.1,
-                             "the window to cover the screen again")
+        self.wait_covers_screen(desktop, program, "the window to cover the screen again")
         self.assert_raining(desktop, program)
         self.click_to_end(desktop, program)
 
@@ -97,8 +93,12 @@ class ServerGrabbed(FaultCase):
         desktop = self.desktop()
         program = self.started(desktop)
         # Another client holds the server: nobody else's requests are handled meanwhile.
-        grabber = desktop.spawn([sys.executable, "-c", GRABBER, str(seconds)], stdout=subprocess.PIPE)
-        self.assertEqual(grabber.stdout.readline().strip(), b"grabbed")
+        grabber = subprocess.Popen([sys.executable, "-c", GRABBER, str(seconds)], env=desktop.env,
+                                   stdout=subprocess.PIPE)
+        self.addCleanup(grabber.wait)
+        self.addCleanup(grabber.kill)
+        with grabber.stdout:
+            self.assertEqual(grabber.stdout.readline().strip(), b"grabbed")
         grabber.wait(seconds + 10)
         self.assertTrue(program.running(), "the program ended while the server was grabbed")
         self.assert_covers_screen(desktop, program)

@@ -1,18 +1,24 @@
-"""Just enough of the X11 protocol, over the server's local socket, for the
-benchmark to watch the screen without disturbing what it measures: images of
-parts of the root window, and the Damage extension's reports of drawing on one
-window. Stdlib only; a private Xvfb with no authorisation is assumed."""
+"""Just enough of the X11 protocol, over the server's local socket, for what no
+X tool does: images of parts of the root window taken without disturbing what a
+benchmark measures, the Damage extension's reports of drawing on one window, a
+window destroyed by another client, and the pointer hidden through XFixes for as
+long as the connection stays open. Stdlib only; a private Xvfb with no
+authorisation is assumed."""
 
 import socket
 import struct
 import time
 
+DESTROY_WINDOW = 4
+GET_INPUT_FOCUS = 43
 GET_IMAGE = 73
 QUERY_EXTENSION = 98
 Z_PIXMAP = 2
 DAMAGE_QUERY_VERSION = 0
 DAMAGE_CREATE = 1
 DAMAGE_REPORT_RAW_RECTANGLES = 0
+XFIXES_QUERY_VERSION = 0
+XFIXES_HIDE_CURSOR = 29
 
 
 def pad4(n):
@@ -29,6 +35,12 @@ class Connection:
 
     def close(self):
         self.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
     def _read(self, n):
         chunks = []
@@ -85,6 +97,21 @@ class Connection:
         if not present:
             raise RuntimeError(f"the server has no {name} extension")
         return major, first_event
+
+    def sync(self):
+        """A round trip: every request sent before is done once it returns."""
+        self._reply(self._request(GET_INPUT_FOCUS))
+
+    def destroy_window(self, window):
+        self._request(DESTROY_WINDOW, 0, struct.pack("<I", window))
+        self.sync()
+
+    def hide_cursor(self):
+        """Hides the pointer on the whole screen while this connection is open."""
+        major, _ = self.query_extension("XFIXES")
+        self._reply(self._request(major, XFIXES_QUERY_VERSION, struct.pack("<II", 4, 0)))
+        self._request(major, XFIXES_HIDE_CURSOR, struct.pack("<I", self.root))
+        self.sync()
 
     def get_image(self, x, y, width, height):
         """32-bit ZPixmap rows of the root window's area."""

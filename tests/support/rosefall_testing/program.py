@@ -1,0 +1,166 @@
+"""The program under test, or any other client, on a Display: started as the
+leader of a process group of its own with its output kept in files, its window
+found one way, its exit status and output collected, and always ended."""
+
+import contextlib
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from .waiting import wait_until
+
+WINDOW_DEADLINE = 15.0  # s: the window showing up
+
+
+def _allow_core_dumps():
+    # A crash must leave its evidence: the fault tests look for core files.
+    with contextlib.suppress(ValueError, OSError):
+        _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+
+class Program:
+    """One run of argv on display. The window it shows is the first viewable one
+    titled title that was not there before it started. With shell_redirect the
+    shell changes the descriptors the program starts with, then becomes it."""
+
+    def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect=""):
+        self.display = display
+        self.title = title
+        self.window = None
+        self.own_cwd = cwd is None
+        self.cwd = cwd or tempfile.mkdtemp(prefix="rosefall-cwd-")
+        self.output_dir = tempfile.mkdtemp(prefix="rosefall-out-")
+        self.known_windows = set(display.windows(title, visible=False))
+        command = [str(a) for a in argv]
+        if os.sep in command[0]:
+            command[0] = os.path.abspath(command[0])  # it runs in a directory of its own
+        if shell_redirect:
+            command = ["/bin/sh", "-c", f'exec "$@" {shell_redirect}', "sh", *command]
+
+        def prepare():
+            _allow_core_dumps()
+            if preexec:
+                preexec()
+
+        env = dict(display.env if env is None else env, DISPLAY=display.name)
+        env.pop("XAUTHORITY", None)
+        with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
+            self.started_at = time.monotonic()
+            self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=err, start_new_session=True, preexec_fn=prepare)
+        self.pid = self.process.pid
+
+    def _path(self, name):
+        return os.path.join(self.output_dir, name)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- its window -----------------------------------------------------------
+
+    def new_windows(self):
+        return [w for w in self.display.windows(self.title) if w not in self.known_windows]
+
+    def wait_window(self, timeout=WINDOW_DEADLINE, taken=()):
+        """The program's window once it is viewable; fails at once if the program ends first."""
+        def shown():
+            if not self.running():
+                raise AssertionError(f"the program ended with status {self.process.returncode} before showing "
+                                     f"its window; stderr: {self.stderr()!r}")
+            return next((w for w in self.new_windows() if w not in taken), None)
+
+        self.window = wait_until(shown, timeout, f"the window titled {self.title}", 0.1)
+        return self.window
+
+    # -- its end --------------------------------------------------------------
+
+    def running(self):
+        return self.process.poll() is None
+
+    def ended_within(self, seconds):
+        """The exit status if the program ended within the time, else None."""
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def wait_exit(self, seconds):
+        """The exit status; fails if the program runs on past the time."""
+        status = self.ended_within(seconds)
+        if status is None:
+            raise AssertionError(f"the program did not end within {seconds:g} s")
+        return status
+
+    def stdout(self):
+        with open(self._path("stdout"), "rb") as f:
+            return f.read()
+
+    def stderr(self):
+        with open(self._path("stderr"), "rb") as f:
+            return f.read()
+
+    def stderr_lines(self):
+        return self.stderr().decode(errors="replace").splitlines()
+
+    def group_alive(self):
+        """Whether anything of the program's process group is still running."""
+        try:
+            os.killpg(self.pid, 0)
+        except ProcessLookupError:
+            return False
+        return True
+
+    def core_files(self):
+        return [name for name in os.listdir(self.cwd) if name.startswith("core")]
+
+    def send_signal(self, sig):
+        self.process.send_signal(sig)
+
+    def close(self):
+        """Ends the program and everything of its group, and removes its files."""
+        if self.group_alive():
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(self.pid, signal.SIGKILL)
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            self.process.wait(10)
+        shutil.rmtree(self.output_dir, ignore_errors=True)
+        if self.own_cwd:
+            shutil.rmtree(self.cwd, ignore_errors=True)
+
+
+def wineserver(wine):
+    """The wineserver beside the loader, else the one on PATH."""
+    beside = os.path.join(os.path.dirname(wine), "wineserver")
+    return beside if os.path.exists(beside) else shutil.which("wineserver") or "wineserver"
+
+
+class WineProgram(Program):
+    """A Windows program under Wine on the display, in an initialised prefix.
+    Ending it ends the prefix's Wine too, so that the next run starts afresh."""
+
+    def __init__(self, display, wine, prefix, exe, args=(), title="Form1"):
+        self.display = display
+        self.wine = wine
+        self.prefix = os.path.abspath(prefix)  # Wine takes only an absolute prefix
+        super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title)
+
+    def wine_env(self):
+        return dict(self.display.env, WINEPREFIX=self.prefix, WINEDEBUG="-all")
+
+    def helper(self, exe, *args, **popen):
+        """Starts another Windows program in the same prefix and session."""
+        return subprocess.Popen([self.wine, exe, *args], env=self.wine_env(), **popen)
+
+    def close(self):
+        super().close()
+        env = dict(self.wine_env(), WINEDEBUG="-all")
+        subprocess.run([wineserver(self.wine), "-k"], env=env, capture_output=True)
+        subprocess.run([wineserver(self.wine), "-w"], env=env, capture_output=True)
