@@ -1,0 +1,90 @@
+// The page's side of the session: each routine's net change painted into the
+// tiles it touched, the clock and the one line of a failure.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/common/panels.h"
+#include "host/web/policy.h"
+#include "host/web/web.h"
+
+// A mark the page's timeline carries from the first frame that shows a drop.
+EM_JS(void, page_mark_first_frame, (), { performance.mark('rosefall-first-frame'); });
+
+EM_JS(void, page_console_error, (const char* line), { console.error(UTF8ToString(line)); });
+
+namespace host::web {
+namespace {
+
+constexpr double kNanosPerMilli = 1e6;
+
+// The rectangle grown to take in pixel (x, y); an empty one becomes that pixel.
+void Include(PixelRect& rect, int x, int y) {
+  if (rect.width == 0) {
+    rect = {x, y, 1, 1};
+    return;
+  }
+  const int x1 = std::max(rect.x + rect.width, x + 1);
+  const int y1 = std::max(rect.y + rect.height, y + 1);
+  rect.x = std::min(rect.x, x);
+  rect.y = std::min(rect.y, y);
+  rect.width = x1 - rect.x;
+  rect.height = y1 - rect.y;
+}
+
+}  // namespace
+
+void Page::Paint(std::span<const ColourChange> changes) {
+  const int width = viewport_.width;
+  for (const ColourChange& change : changes) {
+    const std::uint32_t bytes = CanvasBytes(change.colour);
+    for (const PixelPoint& p : change.points) {
+      shown_[PixelIndex(p.x, p.y, width)] = bytes;
+      const int tile = TileOf(p.x, p.y, width, kTileSide);
+      PixelRect& dirty = dirty_[static_cast<std::size_t>(tile)];
+      if (dirty.width == 0) touched_.push_back(tile);
+      Include(dirty, p.x, p.y);
+    }
+  }
+  Flush();
+}
+
+// One putImageData per touched tile: the rectangle around its changes, the
+// pixels between them included as they are shown.
+void Page::Flush() {
+  const int width = viewport_.width;
+  for (const int tile : touched_) {
+    PixelRect& dirty = dirty_[static_cast<std::size_t>(tile)];
+    const PixelRect& place = tiles_[static_cast<std::size_t>(tile)];
+    block_.resize(static_cast<std::size_t>(dirty.width) * static_cast<std::size_t>(dirty.height));
+    for (int row = 0; row < dirty.height; ++row) {
+      const auto from = shown_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(dirty.x, dirty.y + row, width));
+      std::copy(from, from + dirty.width, block_.begin() + static_cast<std::ptrdiff_t>(row) * dirty.width);
+    }
+    page_put(kTileList, tile, dirty.x - place.x, dirty.y - place.y, dirty.width, dirty.height, block_.data());
+    dirty = {};
+  }
+  touched_.clear();
+}
+
+void PageSink::Paint(std::span<const ColourChange> changes) {
+  page_.Paint(changes);
+  if (!painted_ && !changes.empty()) {
+    painted_ = true;
+    page_mark_first_frame();
+  }
+}
+
+Nanos PageSink::Now() { return std::llround(emscripten_get_now() * kNanosPerMilli); }
+
+void PageSink::Report(std::string_view line) {
+  const std::string text(line);
+  page_console_error(text.c_str());
+  Page::ShowLine(line);
+}
+
+// The colour scheme of a page: menu text is black, as on the desktop's default.
+Colour PageSink::SystemColour(int /*index*/) { return 0x000000; }
+
+}  // namespace host::web

@@ -1,0 +1,126 @@
+// The page's canvases: the surface as a grid of tiles over the whole viewport
+// and each panel above it, laid out in CSS pixels so that each canvas pixel is
+// one device pixel.
+#include <emscripten.h>
+
+#include "host/common/panels.h"
+#include "host/web/policy.h"
+#include "host/web/web.h"
+
+// The page's own state lives on the module instance, not in the global scope:
+// two lists of canvases, the surface's tiles and the panels, each with its
+// drawing context.
+EM_JS(void, page_create, (), {
+  const page = {lists : [ [], [] ], menu : e => e.preventDefault()};
+  page.surface = document.createElement('div');
+  page.surface.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;overflow:hidden';
+  document.body.appendChild(page.surface);
+  // The secondary button clicks the surface; the browser's menu would cover it.
+  window.addEventListener('contextmenu', page.menu);
+  Module['page'] = page;
+});
+
+EM_JS(void, page_remove, (), {
+  const page = Module['page'];
+  if (!page) return;
+  window.removeEventListener('contextmenu', page.menu);
+  page.surface.remove();
+  delete Module['page'];
+});
+
+EM_JS(double, page_css_width, (), { return window.innerWidth; });
+EM_JS(double, page_css_height, (), { return window.innerHeight; });
+EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
+
+// A canvas of w x h device pixels at (x, y), sized in CSS pixels, filled.
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill), {
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  canvas.style.cssText = 'position:absolute;left:' + (x / ratio) + 'px;top:' + (y / ratio) + 'px;width:' +
+                         (w / ratio) + 'px;height:' + (h / ratio) + 'px';
+  const context = canvas.getContext('2d', {alpha : false});
+  context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
+  context.fillRect(0, 0, w, h);
+  Module['page'].surface.appendChild(canvas);
+  Module['page'].lists[list].push({canvas : canvas, context : context});
+});
+
+EM_JS(void, page_clear_list, (int list), {
+  const page = Module['page'];
+  for (const entry of page.lists[list]) entry.canvas.remove();
+  page.lists[list] = [];
+});
+
+EM_JS(void, page_put, (int list, int index, int x, int y, int w, int h, const std::uint32_t* bytes), {
+  const data = new Uint8ClampedArray(HEAPU8.buffer, bytes, w * h * 4);
+  Module['page'].lists[list][index].context.putImageData(new ImageData(data, w, h), x, y);
+});
+
+EM_JS(void, page_show_line, (const char* line), {
+  const text = document.createElement('p');
+  text.textContent = UTF8ToString(line);
+  document.body.appendChild(text);
+});
+
+namespace host::web {
+namespace {
+
+
+}  // namespace
+
+Page::~Page() { page_remove(); }
+
+Viewport Page::Measure() {
+  const double ratio = page_ratio();
+  return {ToDevicePixels(page_css_width(), ratio), ToDevicePixels(page_css_height(), ratio), ratio};
+}
+
+void Page::Build(const Session& session, Viewport viewport) {
+  page_create();
+  viewport_ = viewport;
+  back_ = CanvasBytes(session.back_color());
+  BuildTiles(session);
+  BuildPanels(session, viewport.ratio);
+}
+
+void Page::Follow(const Session& session, Viewport viewport) {
+  const bool rescaled = viewport.ratio != viewport_.ratio;
+  viewport_ = viewport;
+  BuildTiles(session);
+  if (rescaled) BuildPanels(session, viewport.ratio);
+}
+
+void Page::BuildTiles(const Session& session) {
+  page_clear_list(kTileList);
+  const Geometry& geometry = session.geometry();
+  tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
+  for (const PixelRect& tile : tiles_) {
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_);
+  }
+  shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
+  dirty_.assign(tiles_.size(), PixelRect{});
+  touched_.clear();
+}
+
+// The panels lie above the surface, drawn once: the rain never reaches them.
+void Page::BuildPanels(const Session& session, double ratio) {
+  page_clear_list(kPanelList);
+  int index = 0;
+  for (const Panel& panel : session.panels()) {
+    const PixelRect& place = panel.place;
+    if (place.width <= 0 || place.height <= 0) continue;
+    std::vector<std::uint32_t> face;
+    for (const Colour colour : panel.Face()) face.push_back(CanvasBytes(colour));
+    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, ratio, CanvasBytes(panel.back_color));
+    page_put(kPanelList, index++, 0, 0, place.width, place.height, face.data());
+  }
+}
+
+void Page::ShowLine(std::string_view line) {
+  page_remove();
+  const std::string text(line);
+  page_show_line(text.c_str());
+}
+
+}  // namespace host::web
