@@ -64,7 +64,7 @@ class Page {
 
  private:
   void BuildTiles(const Session& session);
-  static void BuildPanels(const Session& session, double ratio);
+  static void BuildPanels(const Session& session);
   void Flush();
 
   Viewport viewport_;

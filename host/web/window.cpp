@@ -13,7 +13,6 @@
 EM_JS(void, page_create, (), {
   const page = {lists : [ [], [] ], menu : e => e.preventDefault()};
   page.surface = document.createElement('div');
-  page.surface.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;overflow:hidden';
   document.body.appendChild(page.surface);
   // The secondary button clicks the surface; the browser's menu would cover it.
   window.addEventListener('contextmenu', page.menu);
@@ -32,13 +31,21 @@ EM_JS(double, page_css_width, (), { return window.innerWidth; });
 EM_JS(double, page_css_height, (), { return window.innerHeight; });
 EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
 
-// A canvas of w x h device pixels at (x, y), sized in CSS pixels, filled.
-EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill), {
+// The surface's layer counts device pixels: laid out at w x h CSS pixels and
+// scaled down by the ratio, which the browser scales up again, so each canvas
+// pixel lands on one device pixel wherever a canvas lies, with no CSS length
+// that is a fraction of a pixel.
+EM_JS(void, page_scale, (int w, int h, double ratio), {
+  Module['page'].surface.style.cssText = 'position:fixed;left:0;top:0;overflow:hidden;transform-origin:0 0;width:' +
+                                         w + 'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
+});
+
+// A canvas of w x h device pixels at (x, y), filled.
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_t fill), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
   canvas.height = h;
-  canvas.style.cssText = 'position:absolute;left:' + (x / ratio) + 'px;top:' + (y / ratio) + 'px;width:' +
-                         (w / ratio) + 'px;height:' + (h / ratio) + 'px';
+  canvas.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px';
   const context = canvas.getContext('2d', {alpha : false});
   context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
   context.fillRect(0, 0, w, h);
@@ -81,22 +88,23 @@ void Page::Build(const Session& session, Viewport viewport) {
   viewport_ = viewport;
   back_ = CanvasBytes(session.back_color());
   BuildTiles(session);
-  BuildPanels(session, viewport.ratio);
+  BuildPanels(session);
 }
 
 void Page::Follow(const Session& session, Viewport viewport) {
   const bool rescaled = viewport.ratio != viewport_.ratio;
   viewport_ = viewport;
   BuildTiles(session);
-  if (rescaled) BuildPanels(session, viewport.ratio);
+  if (rescaled) BuildPanels(session);
 }
 
 void Page::BuildTiles(const Session& session) {
   page_clear_list(kTileList);
   const Geometry& geometry = session.geometry();
+  page_scale(geometry.width, geometry.height, viewport_.ratio);
   tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
   for (const PixelRect& tile : tiles_) {
-    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_);
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
   dirty_.assign(tiles_.size(), PixelRect{});
@@ -104,7 +112,7 @@ void Page::BuildTiles(const Session& session) {
 }
 
 // The panels lie above the surface, drawn once: the rain never reaches them.
-void Page::BuildPanels(const Session& session, double ratio) {
+void Page::BuildPanels(const Session& session) {
   page_clear_list(kPanelList);
   int index = 0;
   for (const Panel& panel : session.panels()) {
@@ -112,7 +120,7 @@ void Page::BuildPanels(const Session& session, double ratio) {
     if (place.width <= 0 || place.height <= 0) continue;
     std::vector<std::uint32_t> face;
     for (const Colour colour : panel.Face()) face.push_back(CanvasBytes(colour));
-    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, ratio, CanvasBytes(panel.back_color));
+    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, CanvasBytes(panel.back_color));
     page_put(kPanelList, index++, 0, 0, place.width, place.height, face.data());
   }
 }
