@@ -76,7 +76,9 @@ void App::StopListening() {
 // The page reports CSS pixels; the session counts device pixels, and a CSS
 // pixel covers those from its left edge on.
 void App::Button(bool press, int dom_button, long client_x, long client_y) {
-  const auto device = [&](long css) { return static_cast<int>(std::floor(static_cast<double>(css) * viewport_.ratio)); };
+  const auto device = [&](long css) {
+    return static_cast<int>(std::floor(static_cast<double>(css) * viewport_.ratio));
+  };
   const host::Button button = ButtonOf(dom_button);
   if (press) {
     session_.ButtonPressed(button, device(client_x), device(client_y));

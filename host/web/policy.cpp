@@ -33,7 +33,8 @@ Button ButtonOf(int dom_button) {
 std::vector<PixelRect> Tiles(int width, int height, int side) {
   std::vector<PixelRect> tiles;
   for (int y = 0; y < height; y += side) {
-    for (int x = 0; x < width; x += side) tiles.push_back({x, y, std::min(side, width - x), std::min(side, height - y)});
+    for (int x = 0; x < width; x += side)
+      tiles.push_back({x, y, std::min(side, width - x), std::min(side, height - y)});
   }
   return tiles;
 }

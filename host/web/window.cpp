@@ -11,12 +11,14 @@
 // two lists of canvases, the surface's tiles and the panels, each with its
 // drawing context.
 EM_JS(void, page_create, (), {
-  const page = {lists : [ [], [] ], menu : e => e.preventDefault()};
-  page.surface = document.createElement('div');
-  document.body.appendChild(page.surface);
-  // The secondary button clicks the surface; the browser's menu would cover it.
-  window.addEventListener('contextmenu', page.menu);
-  Module['page'] = page;
+  const page = {lists : [ [], [] ], menu : function(e){e.preventDefault(); }
+}
+;
+page.surface = document.createElement('div');
+document.body.appendChild(page.surface);
+// The secondary button clicks the surface; the browser's menu would cover it.
+window.addEventListener('contextmenu', page.menu);
+Module['page'] = page;
 });
 
 EM_JS(void, page_remove, (), {
@@ -36,8 +38,8 @@ EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
 // pixel lands on one device pixel wherever a canvas lies, with no CSS length
 // that is a fraction of a pixel.
 EM_JS(void, page_scale, (int w, int h, double ratio), {
-  Module['page'].surface.style.cssText = 'position:fixed;left:0;top:0;overflow:hidden;transform-origin:0 0;width:' +
-                                         w + 'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
+  Module['page'].surface.style.cssText = 'position:fixed;left:0;top:0;overflow:hidden;transform-origin:0 0;width:' + w +
+                                         'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
 });
 
 // A canvas of w x h device pixels at (x, y), filled.
@@ -71,10 +73,6 @@ EM_JS(void, page_show_line, (const char* line), {
 });
 
 namespace host::web {
-namespace {
-
-
-}  // namespace
 
 Page::~Page() { page_remove(); }
 
