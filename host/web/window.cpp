@@ -11,14 +11,13 @@
 // two lists of canvases, the surface's tiles and the panels, each with its
 // drawing context.
 EM_JS(void, page_create, (), {
-  const page = {lists : [ [], [] ], menu : function(e){e.preventDefault(); }
-}
-;
-page.surface = document.createElement('div');
-document.body.appendChild(page.surface);
-// The secondary button clicks the surface; the browser's menu would cover it.
-window.addEventListener('contextmenu', page.menu);
-Module['page'] = page;
+  const page = {lists : [ [], [] ]};
+  page.surface = document.createElement('div');
+  document.body.appendChild(page.surface);
+  // The secondary button clicks the surface; the browser's menu would cover it.
+  page.menu = function(e) { e.preventDefault(); };
+  window.addEventListener('contextmenu', page.menu);
+  Module['page'] = page;
 });
 
 EM_JS(void, page_remove, (), {
