@@ -12,12 +12,39 @@
 // A mark the page's timeline carries from the first frame that shows a drop.
 EM_JS(void, page_mark_first_frame, (), { performance.mark('rosefall-first-frame'); });
 
+// The runs of one colour, each a rectangle one pixel high, filled as one path
+// per tile: the canvas takes one drawing call for each tile and colour.
+EM_JS(void, page_fill_runs, (std::uint32_t fill, const std::int32_t* runs, int count), {
+  const style = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
+  const tiles = Module['page'].lists[0];
+  let context = null;
+  let tile = -1;
+  for (let i = 0; i < count; ++i) {
+    const at = (runs >> 2) + 4 * i;
+    if (HEAP32[at] != tile) {
+      if (context) context.fill();
+      tile = HEAP32[at];
+      context = tiles[tile].context;
+      context.fillStyle = style;
+      context.beginPath();
+    }
+    context.rect(HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3], 1);
+  }
+  if (context) context.fill();
+});
+
 EM_JS(void, page_console_error, (const char* line), { console.error(UTF8ToString(line)); });
 
 namespace host::web {
 namespace {
 
 constexpr double kNanosPerMilli = 1e6;
+
+}  // namespace
+
+#ifndef ROSEFALL_WEB_PAINT_RUNS
+
+namespace {
 
 // The rectangle grown to take in pixel (x, y); an empty one becomes that pixel.
 void Include(PixelRect& rect, int x, int y) {
@@ -41,21 +68,22 @@ void Page::Paint(std::span<const ColourChange> changes) {
     const std::uint32_t bytes = CanvasBytes(change.colour);
     for (const PixelPoint& p : change.points) {
       shown_[PixelIndex(p.x, p.y, width)] = bytes;
-      const int tile = TileOf(p.x, p.y, width, kTileSide);
-      PixelRect& dirty = dirty_[static_cast<std::size_t>(tile)];
-      if (dirty.width == 0) touched_.push_back(tile);
+      const int cell = TileOf(p.x, p.y, width, kCellSide);
+      PixelRect& dirty = dirty_[static_cast<std::size_t>(cell)];
+      if (dirty.width == 0) touched_.push_back(cell);
       Include(dirty, p.x, p.y);
     }
   }
   Flush();
 }
 
-// One putImageData per touched tile: the rectangle around its changes, the
+// One putImageData per touched cell: the rectangle around its changes, the
 // pixels between them included as they are shown.
 void Page::Flush() {
   const int width = viewport_.width;
-  for (const int tile : touched_) {
-    PixelRect& dirty = dirty_[static_cast<std::size_t>(tile)];
+  for (const int cell : touched_) {
+    PixelRect& dirty = dirty_[static_cast<std::size_t>(cell)];
+    const int tile = TileOf(dirty.x, dirty.y, width, kTileSide);
     const PixelRect& place = tiles_[static_cast<std::size_t>(tile)];
     block_.resize(static_cast<std::size_t>(dirty.width) * static_cast<std::size_t>(dirty.height));
     for (int row = 0; row < dirty.height; ++row) {
@@ -67,6 +95,36 @@ void Page::Flush() {
   }
   touched_.clear();
 }
+
+#else
+
+// The variant that paints each colour's runs of pixels as canvas rectangles.
+void Page::Paint(std::span<const ColourChange> changes) {
+  const int width = viewport_.width;
+  for (const ColourChange& change : changes) {
+    runs_.clear();
+    int last_x = -2;
+    int last_y = -1;
+    int last_tile = -1;
+    for (const PixelPoint& p : change.points) {
+      const int tile = TileOf(p.x, p.y, width, kTileSide);
+      if (p.y == last_y && p.x == last_x + 1 && tile == last_tile) {
+        ++runs_.back();
+      } else {
+        const PixelRect& place = tiles_[static_cast<std::size_t>(tile)];
+        runs_.insert(runs_.end(), {tile, p.x - place.x, p.y - place.y, 1});
+      }
+      last_x = p.x;
+      last_y = p.y;
+      last_tile = tile;
+    }
+    page_fill_runs(CanvasBytes(change.colour), runs_.data(), static_cast<int>(runs_.size() / 4));
+  }
+}
+
+void Page::Flush() {}
+
+#endif
 
 void PageSink::Paint(std::span<const ColourChange> changes) {
   page_.Paint(changes);

@@ -1,6 +1,6 @@
-// The browser backend: the program in a web page. The surface is a grid of
-// canvases over the whole viewport, in device pixels; each panel is a canvas of
-// its own above it, drawn once. The session runs the program's life; this
+// The browser backend: the program in a web page. The surface is a canvas (or
+// a grid of them) over the whole viewport, in device pixels; each panel is a
+// canvas of its own above it, drawn once. The session runs the program's life; this
 // backend builds the page, paints each routine's net change, turns the page's
 // events into session calls and keeps one browser timer set for the next tick.
 #pragma once
@@ -34,10 +34,25 @@ struct Viewport {
 // keeps what the surface shows, so that a changed area is sent whole.
 class Page {
  public:
-  // A tile's side in device pixels. Small enough that a drop's change makes the
-  // browser take little more than the drop's own area again, large enough that a
-  // full-screen surface stays a few hundred elements.
-  static constexpr int kTileSide = 128;
+  // A tile's side in device pixels: each tile is a canvas of its own. By
+  // default one canvas takes the whole surface: in Chromium's software
+  // compositing every canvas changed in a frame costs more than the pixels it
+  // adds, and a grid of small canvases measured dearer than one over the
+  // viewport (bench/web/bench.py, with the variants bench/web builds).
+#ifdef ROSEFALL_WEB_TILE_SIDE
+  static constexpr int kTileSide = ROSEFALL_WEB_TILE_SIDE;
+#else
+  static constexpr int kTileSide = 1 << 16;
+#endif
+  // The side of the cells a tile's changes are gathered by: each cell with a
+  // change is sent as the rectangle around its changes, one putImageData each.
+  // Smaller cells send fewer unchanged pixels, larger ones make fewer calls.
+#ifdef ROSEFALL_WEB_CELL_SIDE
+  static constexpr int kCellSide = ROSEFALL_WEB_CELL_SIDE;
+#else
+  static constexpr int kCellSide = 64;
+#endif
+  static_assert(kTileSide % kCellSide == 0);
 
   Page() = default;
   Page(const Page&) = delete;
@@ -71,8 +86,9 @@ class Page {
   std::uint32_t back_ = 0;            // BackColor as canvas bytes
   std::vector<PixelRect> tiles_;      // the surface's tiles, row by row
   std::vector<std::uint32_t> shown_;  // what the surface shows, row by row, canvas bytes
-  std::vector<PixelRect> dirty_;      // per tile, the bounds of this routine's changes
-  std::vector<int> touched_;          // the tiles with a non-empty dirty rectangle
+  std::vector<PixelRect> dirty_;      // per cell, the bounds of this routine's changes
+  std::vector<int> touched_;          // the cells with a non-empty dirty rectangle
+  std::vector<std::int32_t> runs_;    // tile, x, y, length of each run of one colour
   std::vector<std::uint32_t> block_;  // one rectangle's bytes on their way to a canvas
 };
 

@@ -1,6 +1,6 @@
-// The page's canvases: the surface as a grid of tiles over the whole viewport
-// and each panel above it, laid out in CSS pixels so that each canvas pixel is
-// one device pixel.
+// The page's canvases: the surface as one canvas (or a grid of tiles) over the
+// viewport and each panel above it, in a layer that counts device pixels so
+// that each canvas pixel is one device pixel.
 #include <emscripten.h>
 
 #include "host/common/panels.h"
@@ -104,7 +104,7 @@ void Page::BuildTiles(const Session& session) {
     page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
-  dirty_.assign(tiles_.size(), PixelRect{});
+  dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
   touched_.clear();
 }
 

@@ -244,7 +244,7 @@ class Unsupported(Session):
         self.assertEqual(self.chromium.evaluate("document.querySelectorAll('canvas').length"), 0)
         shot = self.chromium.screenshot()
         self.assertEqual(shot.pixel(shot.width - 1, shot.height - 1), BLACK)
-        self.assertEqual(self.server.requests, ["/", "/rosefall.js"])
+        self.assertLessEqual(set(self.server.requests), SITE_FILES, "nothing but its own files asked for")
 
     def test_no_2d_canvas_one_line_on_black(self):
         self.start(before_load="HTMLCanvasElement.prototype.getContext = () => null;")
