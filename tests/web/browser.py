@@ -277,6 +277,16 @@ class Browser:
         self.mouse("mousePressed", x, y, button)
         self.mouse("mouseReleased", x, y, button)
 
+    def cover(self):
+        """Another tab in front: the page is hidden, as in a background tab."""
+        self.cover_target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        wait_until(lambda: self.evaluate("document.visibilityState") == "hidden", START_DEADLINE, "the page hidden")
+
+    def uncover(self):
+        self.call("Target.activateTarget", targetId=self.target)
+        self.call("Target.closeTarget", targetId=self.cover_target)
+        wait_until(lambda: self.evaluate("document.visibilityState") == "visible", START_DEADLINE, "the page shown")
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()

@@ -213,6 +213,34 @@ class NotEnding(Session):
         self.assert_running()
 
 
+class Visibility(Session):
+    def test_it_starts_when_first_shown(self):
+        self.server = self.serve(PATHS.probe)
+        chromium = self.chromium = self.browser()
+        self.scale = 1.0
+        chromium.cover()
+        chromium.open(self.server.url)
+        wait_until(lambda: chromium.evaluate("document.querySelectorAll('canvas').length") > 0, 5, "the page built")
+        time.sleep(1.5)  # a hidden page's timers still run about once a second
+        self.assertEqual(self.ticks(), 0, "no tick before the window is first shown")
+        chromium.uncover()
+        wait_until(lambda: self.ticks() > 0, 5, "the first tick once shown")
+        self.wait_for_rain()
+        self.assert_rain(chromium.screenshot())
+
+    def test_nothing_bursts_when_a_hidden_page_returns(self):
+        chromium = self.start(site=PATHS.probe)
+        wait_until(lambda: self.ticks() > 0, 5, "the first tick")
+        chromium.cover()
+        time.sleep(2)
+        chromium.uncover()
+        returned = self.ticks()
+        time.sleep(0.2)
+        # Two seconds of missed deadlines make one tick, not 128 at once.
+        self.assertLessEqual(self.ticks() - returned, 0.2 * 64 + 4)
+        self.assert_running()
+
+
 class Viewport(Session):
     def test_the_surface_follows_a_change_of_size(self):
         chromium = self.start()
