@@ -13,6 +13,9 @@
 EM_JS(void, page_create, (), {
   const page = {lists : [ [], [] ]};
   page.surface = document.createElement('div');
+  // One layer for each list, the panels' above the tiles' whenever either is built.
+  page.layers = [ document.createElement('div'), document.createElement('div') ];
+  page.surface.append(page.layers[0], page.layers[1]);
   document.body.appendChild(page.surface);
   // The secondary button clicks the surface; the browser's menu would cover it.
   page.menu = function(e) { e.preventDefault(); };
@@ -50,7 +53,7 @@ EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_
   const context = canvas.getContext('2d', {alpha : false});
   context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
   context.fillRect(0, 0, w, h);
-  Module['page'].surface.appendChild(canvas);
+  Module['page'].layers[list].appendChild(canvas);
   Module['page'].lists[list].push({canvas : canvas, context : context});
 });
 

@@ -84,6 +84,13 @@ class Session(PageTest):
             self.assertLessEqual(max(box[2], box[3]), MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
         return lit
 
+    def assert_pictures(self, image, scale):
+        for (x, y, w, h), (_, gif) in zip(panel_places(scale), PANELS):
+            shown = image.crop(x, y, w, h)
+            expected = face(gif, w, h)
+            wrong = sum(1 for i in range(0, len(shown.rgb), 3) if shown.rgb[i:i + 3] != expected.rgb[i:i + 3])
+            self.assertEqual(wrong, 0, f"{gif} at {(x, y, w, h)}: {wrong} pixels differ")
+
     def assert_running(self):
         before = drops(self.chromium.screenshot(), self.scale)
         time.sleep(0.1)
@@ -133,11 +140,7 @@ class Page(Session):
             "[...document.querySelectorAll('canvas')].reduce((a, c) => a + c.width * c.height, 0)")
         panels_area = sum(w * h for _, _, w, h in panel_places(scale))
         self.assertEqual(canvas, first.width * first.height + panels_area, "canvases in device pixels")
-        for (x, y, w, h), (_, gif) in zip(panel_places(scale), PANELS):
-            shown = first.crop(x, y, w, h)
-            expected = face(gif, w, h)
-            wrong = sum(1 for i in range(0, len(shown.rgb), 3) if shown.rgb[i:i + 3] != expected.rgb[i:i + 3])
-            self.assertEqual(wrong, 0, f"{gif} at {(x, y, w, h)}: {wrong} pixels differ")
+        self.assert_pictures(first, scale)
         lit = self.assert_rain(first)
         quarters = {y * 4 // first.height for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
@@ -242,22 +245,32 @@ class Visibility(Session):
 
 
 class Viewport(Session):
-    def test_the_surface_follows_a_change_of_size(self):
+    def test_the_surface_follows_a_change_of_size_and_scale(self):
         chromium = self.start()
         self.wait_for_rain()
-        for width, height in ((900, 560), (1500, 1000)):
-            with self.subTest(size=(width, height)):
-                chromium.metrics(width, height, 1.0)
-                shot = wait_until(lambda: (lambda s: s if {y * 4 // height for _, y in drops(s, 1.0)} ==
-                                           {0, 1, 2, 3} else None)(chromium.screenshot()),
-                                  5, f"drops over the whole height of {width}x{height}")
-                self.assertEqual((shot.width, shot.height), (width, height))
-                lit = self.assert_rain(shot)
-                self.assertTrue(all(x < width and y < height for x, y in lit))
+        for css_width, css_height, scale in ((900, 560, 1.0), (1500, 1000, 1.0), (1280, 720, 1.25)):
+            with self.subTest(size=(css_width, css_height), scale=scale):
+                chromium.metrics(css_width, css_height, scale)
+                self.scale = scale
+                width, height = round(css_width * scale), round(css_height * scale)
+                # The drops keep their order as they fall, so a band the old
+                # height left empty takes a while to pass: the frames together
+                # show drops over the whole new height.
+                seen = set()
+
+                def whole_height():
+                    shot = chromium.screenshot()
+                    self.assertEqual((shot.width, shot.height), (width, height))
+                    lit = self.assert_rain(shot)
+                    seen.update(y * 4 // height for _, y in lit)
+                    return shot if seen == {0, 1, 2, 3} else None
+
+                shot = wait_until(whole_height, 10, f"drops over the whole height of {width}x{height}")
+                self.assert_pictures(shot, scale)
                 canvas = chromium.evaluate(
                     "[...document.querySelectorAll('canvas')].reduce((a, c) => a + c.width * c.height, 0)")
-                panels_area = sum(w * h for _, _, w, h in panel_places(1.0))
-                self.assertEqual(canvas, width * height + panels_area, "the tiles cover the new viewport")
+                panels_area = sum(w * h for _, _, w, h in panel_places(scale))
+                self.assertEqual(canvas, width * height + panels_area, "the surface covers the new viewport")
                 self.assert_running()
 
 
