@@ -44,13 +44,16 @@ EM_JS(void, page_scale, (int w, int h, double ratio), {
                                          'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
 });
 
-// A canvas of w x h device pixels at (x, y), filled.
-EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_t fill), {
+// A canvas of w x h device pixels at (x, y), filled. A low-latency canvas
+// (desynchronized) shows what is drawn without waiting for the page's next
+// frame: in Chromium's software compositing the surface then costs little more
+// than the smallest 64 Hz animation (bench/web/bench.py).
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_t fill, int low_latency), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
   canvas.height = h;
   canvas.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px';
-  const context = canvas.getContext('2d', {alpha : false});
+  const context = canvas.getContext('2d', {alpha : false, desynchronized : low_latency != 0});
   context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
   context.fillRect(0, 0, w, h);
   Module['page'].layers[list].appendChild(canvas);
@@ -75,6 +78,17 @@ EM_JS(void, page_show_line, (const char* line), {
 });
 
 namespace host::web {
+namespace {
+
+// Whether the surface's canvases are low-latency ones; the benchmark's variant
+// without measures what that saves.
+#ifdef ROSEFALL_WEB_SYNCHRONIZED
+constexpr bool kLowLatency = false;
+#else
+constexpr bool kLowLatency = true;
+#endif
+
+}  // namespace
 
 Page::~Page() { page_remove(); }
 
@@ -104,7 +118,7 @@ void Page::BuildTiles(const Session& session) {
   page_scale(geometry.width, geometry.height, viewport_.ratio);
   tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
   for (const PixelRect& tile : tiles_) {
-    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_);
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_, kLowLatency ? 1 : 0);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
   dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
@@ -120,7 +134,7 @@ void Page::BuildPanels(const Session& session) {
     if (place.width <= 0 || place.height <= 0) continue;
     std::vector<std::uint32_t> face;
     for (const Colour colour : panel.Face()) face.push_back(CanvasBytes(colour));
-    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, CanvasBytes(panel.back_color));
+    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, CanvasBytes(panel.back_color), 0);
     page_put(kPanelList, index++, 0, 0, place.width, place.height, face.data());
   }
 }
