@@ -261,7 +261,10 @@ class Viewport(Session):
                 def whole_height():
                     shot = chromium.screenshot()
                     self.assertEqual((shot.width, shot.height), (width, height))
-                    lit = self.assert_rain(shot)
+                    # The surface is built anew blank; the next tick draws the drops.
+                    lit = drops(shot, scale)
+                    if lit:
+                        self.assert_rain(shot)
                     seen.update(y * 4 // height for _, y in lit)
                     return shot if seen == {0, 1, 2, 3} else None
 
