@@ -1,8 +1,9 @@
 // The browser backend: the program in a web page. The surface is a canvas (or
 // a grid of them) over the whole viewport, in device pixels; each panel is a
-// canvas of its own above it, drawn once. The session runs the program's life; this
-// backend builds the page, paints each routine's net change, turns the page's
-// events into session calls and keeps one browser timer set for the next tick.
+// canvas of its own above it, drawn once. The session runs the program's
+// life; this backend builds the page, paints each routine's net change, turns
+// the page's events into session calls and keeps one browser timer set for the
+// next tick.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +72,8 @@ class Page {
   // The tiles anew at the session's size, all BackColor again; the panels anew
   // at their places when the ratio changed.
   void Follow(const Session& session, Viewport viewport);
-  // Paints the net change of a routine: each tile that holds a changed pixel
-  // takes the rectangle around its changes.
+  // Paints the net change of a routine: each cell that holds a changed pixel
+  // is sent as the rectangle around its changes.
   void Paint(std::span<const ColourChange> changes);
   // Leaves the page black and empty but for the line.
   static void ShowLine(std::string_view line);
