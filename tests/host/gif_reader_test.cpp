@@ -131,5 +131,21 @@ TEST(GifReader, RefusesBrokenFiles) {
   }
 }
 
+// Every cut of a real file is read within its bytes: refused, or, once the
+// image's data is whole, decoded as the full file is.
+TEST(GifReader, ReadsEveryCutOfAFileWithinItsBytes) {
+  const std::vector<unsigned char> file = ReadFile(std::string(ROSEFALL_ASSETS_DIR) + "/picture2.gif");
+  Image whole;
+  std::string error;
+  ASSERT_TRUE(ReadGif(file, whole, error)) << error;
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    const std::vector<unsigned char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
+    Image image;
+    if (ReadGif(cut, image, error)) {
+      EXPECT_EQ(image.pixels, whole.pixels) << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace host
