@@ -1,0 +1,115 @@
+// The page's events, translated into what the session hears from a window
+// system: the buttons over the surface, the viewport's size and scale, the
+// page becoming visible, the timer. Keys are not listened to, so that the
+// browser's own keys (full screen among them) work as ever.
+#include "host/web/events.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "host/web/policy.h"
+#include "host/web/web.h"
+
+#ifdef ROSEFALL_WEB_PROBE
+// The test build counts the ticks where the test harness can read them.
+EM_JS(void, page_probe_ticks, (double ticks), { self['rosefallTicks'] = ticks; });
+#endif
+
+namespace host::web {
+namespace {
+
+// Each callback ends with this: the program that ended frees itself.
+void Done(App* app) {
+  if (app->ended()) delete app;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
+  auto* app = static_cast<App*>(user);
+  app->Button(type == EMSCRIPTEN_EVENT_MOUSEDOWN, event->button, event->clientX, event->clientY);
+  Done(app);
+  return EM_FALSE;
+}
+
+EM_BOOL OnResize(int /*type*/, const EmscriptenUiEvent* /*event*/, void* user) {
+  auto* app = static_cast<App*>(user);
+  app->ViewportChanged();
+  Done(app);
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* user) {
+  auto* app = static_cast<App*>(user);
+  app->VisibilityChanged(event->hidden == EM_FALSE);
+  Done(app);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+bool PageVisible() {
+  EmscriptenVisibilityChangeEvent status{};
+  return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden == EM_FALSE;
+}
+
+void OnTimer(void* user) {
+  auto* app = static_cast<App*>(user);
+  app->TimerFired();
+  Done(app);
+}
+
+void App::Listen() {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_mousedown_callback(window, this, EM_FALSE, &OnMouse);
+  emscripten_set_mouseup_callback(window, this, EM_FALSE, &OnMouse);
+  emscripten_set_resize_callback(window, this, EM_FALSE, &OnResize);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, &OnVisibility);
+  listening_ = true;
+}
+
+void App::StopListening() {
+  if (listening_) emscripten_html5_remove_all_event_listeners();
+  listening_ = false;
+}
+
+// The page reports CSS pixels; the session counts device pixels, and a CSS
+// pixel covers those from its left edge on.
+void App::Button(bool press, int dom_button, long client_x, long client_y) {
+  const auto device = [&](long css) {
+    return static_cast<int>(std::floor(static_cast<double>(css) * viewport_.ratio));
+  };
+  const host::Button button = ButtonOf(dom_button);
+  if (press) {
+    session_.ButtonPressed(button, device(client_x), device(client_y));
+  } else {
+    session_.ButtonReleased(button, device(client_x), device(client_y));
+  }
+  AfterCall();
+}
+
+// The surface follows the viewport: new tiles, all BackColor, which the model
+// is told of; the panels move when the scale changed.
+void App::ViewportChanged() {
+  const Viewport now = Page::Measure();
+  if (now == viewport_) return;
+  if (now.ratio != viewport_.ratio) session_.ScaleChanged(TwipsPerPixelForRatio(now.ratio));
+  session_.Resized(now.width, now.height);
+  viewport_ = now;
+  page_.Follow(session_, now);
+  session_.Exposed({0, 0, now.width, now.height});
+  AfterCall();
+}
+
+void App::VisibilityChanged(bool visible) { ShowIfVisible(visible); }
+
+void App::TimerFired() {
+  timer_ = 0;
+  session_.ClockReached(sink_.Now());
+#ifdef ROSEFALL_WEB_PROBE
+  page_probe_ticks(static_cast<double>(session_.ticks()));
+#endif
+  AfterCall();
+}
+
+}  // namespace host::web

@@ -1,0 +1,148 @@
+// The page's canvases: the surface as one canvas (or a grid of tiles) over the
+// viewport and each panel above it, in a layer that counts device pixels so
+// that each canvas pixel is one device pixel.
+#include <emscripten.h>
+
+#include "host/common/panels.h"
+#include "host/web/policy.h"
+#include "host/web/web.h"
+
+// The page's own state lives on the module instance, not in the global scope:
+// two lists of canvases, the surface's tiles and the panels, each with its
+// drawing context.
+EM_JS(void, page_create, (), {
+  const page = {lists : [ [], [] ]};
+  page.surface = document.createElement('div');
+  // One layer for each list, the panels' above the tiles' whenever either is built.
+  page.layers = [ document.createElement('div'), document.createElement('div') ];
+  page.surface.append(page.layers[0], page.layers[1]);
+  document.body.appendChild(page.surface);
+  // The secondary button clicks the surface; the browser's menu would cover it.
+  page.menu = function(e) { e.preventDefault(); };
+  window.addEventListener('contextmenu', page.menu);
+  Module['page'] = page;
+});
+
+EM_JS(void, page_remove, (), {
+  const page = Module['page'];
+  if (!page) return;
+  window.removeEventListener('contextmenu', page.menu);
+  page.surface.remove();
+  delete Module['page'];
+});
+
+EM_JS(double, page_css_width, (), { return window.innerWidth; });
+EM_JS(double, page_css_height, (), { return window.innerHeight; });
+EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
+
+// The surface's layer counts device pixels: laid out at w x h CSS pixels and
+// scaled down by the ratio, which the browser scales up again, so each canvas
+// pixel lands on one device pixel wherever a canvas lies, with no CSS length
+// that is a fraction of a pixel.
+EM_JS(void, page_scale, (int w, int h, double ratio), {
+  Module['page'].surface.style.cssText = 'position:fixed;left:0;top:0;overflow:hidden;transform-origin:0 0;width:' + w +
+                                         'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
+});
+
+// A canvas of w x h device pixels at (x, y), filled. A low-latency canvas
+// (desynchronized) shows what is drawn without waiting for the page's next
+// frame: in Chromium's software compositing the surface then costs little more
+// than the smallest 64 Hz animation (bench/web/bench.py).
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_t fill, int low_latency), {
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  canvas.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px';
+  const context = canvas.getContext('2d', {alpha : false, desynchronized : low_latency != 0});
+  context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
+  context.fillRect(0, 0, w, h);
+  Module['page'].layers[list].appendChild(canvas);
+  Module['page'].lists[list].push({canvas : canvas, context : context});
+});
+
+EM_JS(void, page_clear_list, (int list), {
+  const page = Module['page'];
+  for (const entry of page.lists[list]) entry.canvas.remove();
+  page.lists[list] = [];
+});
+
+EM_JS(void, page_put, (int list, int index, int x, int y, int w, int h, const std::uint32_t* bytes), {
+  const data = new Uint8ClampedArray(HEAPU8.buffer, bytes, w * h * 4);
+  Module['page'].lists[list][index].context.putImageData(new ImageData(data, w, h), x, y);
+});
+
+EM_JS(void, page_show_line, (const char* line), {
+  const text = document.createElement('p');
+  text.textContent = UTF8ToString(line);
+  document.body.appendChild(text);
+});
+
+namespace host::web {
+namespace {
+
+// Whether the surface's canvases are low-latency ones; the benchmark's variant
+// without measures what that saves.
+#ifdef ROSEFALL_WEB_SYNCHRONIZED
+constexpr bool kLowLatency = false;
+#else
+constexpr bool kLowLatency = true;
+#endif
+
+}  // namespace
+
+Page::~Page() { page_remove(); }
+
+Viewport Page::Measure() {
+  const double ratio = page_ratio();
+  return {ToDevicePixels(page_css_width(), ratio), ToDevicePixels(page_css_height(), ratio), ratio};
+}
+
+void Page::Build(const Session& session, Viewport viewport) {
+  page_create();
+  viewport_ = viewport;
+  back_ = CanvasBytes(session.back_color());
+  BuildTiles(session);
+  BuildPanels(session);
+}
+
+void Page::Follow(const Session& session, Viewport viewport) {
+  const bool rescaled = viewport.ratio != viewport_.ratio;
+  viewport_ = viewport;
+  BuildTiles(session);
+  if (rescaled) BuildPanels(session);
+}
+
+void Page::BuildTiles(const Session& session) {
+  page_clear_list(kTileList);
+  const Geometry& geometry = session.geometry();
+  page_scale(geometry.width, geometry.height, viewport_.ratio);
+  tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
+  for (const PixelRect& tile : tiles_) {
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_, kLowLatency ? 1 : 0);
+  }
+  shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
+  dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
+  touched_.clear();
+}
+
+// The panels lie above the surface, drawn once: the rain never reaches them.
+void Page::BuildPanels(const Session& session) {
+  page_clear_list(kPanelList);
+  int index = 0;
+  for (const Panel& panel : session.panels()) {
+    const PixelRect& place = panel.place;
+    if (place.width <= 0 || place.height <= 0) continue;
+    std::vector<std::uint32_t> face;
+    for (const Colour colour : panel.Face()) face.push_back(CanvasBytes(colour));
+    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, CanvasBytes(panel.back_color), 0);
+    page_put(kPanelList, index++, 0, 0, place.width, place.height, face.data());
+  }
+}
+
+void Page::ShowLine(std::string_view line) {
+  page_remove();
+  const std::string text(line);
+  page_show_line(text.c_str());
+}
+
+}  // namespace host::web
