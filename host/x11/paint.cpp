@@ -61,6 +61,7 @@ RequestStream::RequestStream(Connection& connection)
     : connection_(connection), max_points_(MaxPointsPerRequest(connection.display())) {}
 
 RequestStream::~RequestStream() {
+  if (!borrowed_) return;
   // Xlib taking the socket for a request of its own gets it back from here.
   XNoOp(connection_.display());
   XFlush(connection_.display());
@@ -68,7 +69,7 @@ RequestStream::~RequestStream() {
 
 void RequestStream::GiveBack(void* closure) {
   auto& stream = *static_cast<RequestStream*>(closure);
-  stream.Write();
+  stream.Flush();
   stream.borrowed_ = false;
 }
 
@@ -136,7 +137,8 @@ void RequestStream::Write() {
     }
   }
   out_.clear();
-  // Nothing left to write: XCB only counts the requests.
+  // The data has gone already; XCB is only told how many requests it held, so
+  // that the replies and errors after them still find theirs.
   if (xcb_writev(connection_.xcb(), nullptr, 0, requests_) == 0) LostConnection();
   requests_ = 0;
   if (sync_ != 0) xcb_discard_reply64(connection_.xcb(), std::exchange(sync_, 0));
