@@ -2,9 +2,18 @@
 
 #include <unistd.h>
 
+#include <X11/Xproto.h>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+// Xlib's registry of converters from the wire's events to its own, as
+// declared in its header for extension libraries (which also defines min and
+// max as macros, so it is not included here).
+extern "C" Bool (*XESetWireToEvent(Display* display, int event_number,
+                                   Bool (*proc)(Display*, XEvent*, xEvent*)))(Display*, XEvent*, xEvent*);
 
 namespace host::x11 {
 namespace {
@@ -27,13 +36,28 @@ constexpr std::array<const char*, 11> kAtomNames{"WM_PROTOCOLS",
 // through the display, filed under a context named for it.
 XContext TrapContext() { return XrmStringToQuark("rosefall-error-trap"); }
 
-// The server has gone: nothing can be drawn or delivered any more. Xlib must not
-// get control back (its default prints several lines and exits), and a core dump
-// would say nothing useful.
-int OnConnectionLost(Display* /*display*/) {
-  const ssize_t written = write(STDERR_FILENO, kLostConnection, sizeof kLostConnection - 1);
-  static_cast<void>(written);
-  _exit(1);
+// Xlib must not get control back (its default prints several lines and exits).
+int OnConnectionLost(Display* /*display*/) { LostConnection(); }
+
+constexpr std::uint8_t kErrorResponse = 0;
+constexpr std::uint8_t kSentByAnotherClient = 0x80;
+
+// An event as the server sent it, in Xlib's form, through the converter Xlib
+// (or the extension's library) registered for its type.
+bool ToXEvent(Display* display, const xcb_generic_event_t& wire, XEvent& out) {
+  const int type = wire.response_type & ~kSentByAnotherClient;
+  using Converter = Bool (*)(Display*, XEvent*, xEvent*);
+  const Converter convert = XESetWireToEvent(display, type, nullptr);
+  XESetWireToEvent(display, type, convert);  // asking took it out
+  if (convert == nullptr) return false;
+  xEvent copy{};
+  static_assert(sizeof copy == 32 && sizeof wire >= sizeof copy);  // every core event is 32 bytes
+  std::memcpy(&copy, &wire, sizeof copy);
+  // Xlib widens the sequence number against the requests it knows of, and the
+  // ones written past it (the drawing) would look lost to it. No event's
+  // serial is read here: it is given the last one Xlib has seen answered.
+  copy.u.u.sequenceNumber = static_cast<CARD16>(XLastKnownRequestProcessed(display) & 0xFFFFU);
+  return convert(display, &out, &copy) != False;
 }
 
 Atoms InternAtoms(Display* display) {
@@ -64,6 +88,13 @@ bool PrimaryCrtc(Display* display, ::Window root, XRRScreenResources& resources,
 
 }  // namespace
 
+// A core dump would say nothing useful.
+void LostConnection() {
+  const ssize_t written = write(STDERR_FILENO, kLostConnection, sizeof kLostConnection - 1);
+  static_cast<void>(written);
+  _exit(1);
+}
+
 ErrorTrap::ErrorTrap(Display* display) : display_(display) {
   XSaveContext(display_, DefaultRootWindow(display_), TrapContext(), reinterpret_cast<XPointer>(this));
   XSetErrorHandler(&ErrorTrap::OnError);
@@ -74,13 +105,13 @@ ErrorTrap::~ErrorTrap() { XDeleteContext(display_, DefaultRootWindow(display_), 
 int ErrorTrap::OnError(Display* display, XErrorEvent* error) {
   XPointer found = nullptr;
   if (XFindContext(display, DefaultRootWindow(display), TrapContext(), &found) == 0 && found != nullptr) {
-    reinterpret_cast<ErrorTrap*>(found)->Record(*error);
+    reinterpret_cast<ErrorTrap*>(found)->Record(error->resourceid);
   }
   return 0;
 }
 
-void ErrorTrap::Record(const XErrorEvent& error) {
-  if (std::find(watched_.begin(), watched_.end(), error.resourceid) != watched_.end()) failed_ = true;
+void ErrorTrap::Record(XID resource) {
+  if (std::find(watched_.begin(), watched_.end(), resource) != watched_.end()) failed_ = true;
 }
 
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
@@ -90,11 +121,15 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
     error = CannotOpen();
     return nullptr;
   }
+  XSetEventQueueOwner(display, XCBOwnsEventQueue);
   return std::unique_ptr<Connection>(new Connection(display));
 }
 
 Connection::Connection(Display* display)
-    : display_(display), errors_(std::make_unique<ErrorTrap>(display)), atoms_(InternAtoms(display)) {
+    : display_(display),
+      xcb_(XGetXCBConnection(display)),
+      errors_(std::make_unique<ErrorTrap>(display)),
+      atoms_(InternAtoms(display)) {
   // Asked of the core protocol first: libXrandr keeps a record it never frees
   // for a display that lacks the extension.
   int opcode = 0;
@@ -107,6 +142,23 @@ Connection::Connection(Display* display)
 Connection::~Connection() {
   errors_.reset();
   XCloseDisplay(display_);
+}
+
+bool Connection::NextEvent(bool read, XEvent& out) {
+  for (;;) {
+    xcb_generic_event_t* wire = read ? xcb_poll_for_event(xcb_) : xcb_poll_for_queued_event(xcb_);
+    if (wire == nullptr) {
+      if (xcb_connection_has_error(xcb_) != 0) LostConnection();
+      return false;
+    }
+    read = false;  // one read takes in all the socket has
+    const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(wire, &std::free);
+    if (wire->response_type == kErrorResponse) {
+      errors_->Record(reinterpret_cast<const xcb_generic_error_t*>(wire)->resource_id);
+    } else if (ToXEvent(display_, *wire, out)) {
+      return true;
+    }
+  }
 }
 
 PixelRect Connection::PrimaryMonitor() const {

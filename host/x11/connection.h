@@ -1,6 +1,10 @@
 // The connection to the X server: opening it, what happens when it is lost, the
-// protocol errors that concern the window, the atoms the window's properties need
-// and the bounds of the monitor the window covers.
+// events and the protocol errors that concern the window, the atoms the window's
+// properties need and the bounds of the monitor the window covers.
+//
+// Xlib builds the window; the events are read through XCB, which owns the event
+// queue, so that sending the drawing of a tick never makes Xlib look for events
+// on the socket (its flush does: a poll and a read for nothing, every tick).
 #pragma once
 
 #include "host/x11/xlib.h"
@@ -28,13 +32,14 @@ class ErrorTrap {
   ~ErrorTrap();
 
   void Watch(XID resource) { watched_.push_back(resource); }
+  // An error the server reported about this resource.
+  void Record(XID resource);
   // The window is gone or broken, as a DestroyNotify from the server says.
   void MarkFailed() { failed_ = true; }
   [[nodiscard]] bool failed() const { return failed_; }
 
  private:
   static int OnError(Display* display, XErrorEvent* error);
-  void Record(const XErrorEvent& error);
 
   Display* display_;
   std::vector<XID> watched_;
@@ -55,6 +60,10 @@ struct Atoms {
   Atom utf8_string = kNone;
 };
 
+// The server has gone: nothing can be drawn or delivered any more. Says so in
+// one line and ends the process at once.
+[[noreturn]] void LostConnection();
+
 class Connection {
  public:
   // Opens the display named by DISPLAY; on failure returns null and says why.
@@ -67,10 +76,15 @@ class Connection {
   ~Connection();
 
   [[nodiscard]] Display* display() const { return display_; }
+  [[nodiscard]] xcb_connection_t* xcb() const { return xcb_; }
   [[nodiscard]] int fd() const { return ConnectionNumber(display_); }
   [[nodiscard]] ::Window root() const { return DefaultRootWindow(display_); }
   [[nodiscard]] const Atoms& atoms() const { return atoms_; }
   [[nodiscard]] ErrorTrap& errors() { return *errors_; }
+
+  // The next event the server has sent, errors left aside for the trap: read
+  // from the socket first when `read`, else only what XCB holds already.
+  bool NextEvent(bool read, XEvent& out);
 
   // The RandR event base, or -1 without the extension.
   [[nodiscard]] int randr_event_base() const { return randr_event_base_; }
@@ -81,6 +95,7 @@ class Connection {
   explicit Connection(Display* display);
 
   Display* display_;
+  xcb_connection_t* xcb_;
   std::unique_ptr<ErrorTrap> errors_;
   Atoms atoms_;
   int randr_event_base_ = -1;

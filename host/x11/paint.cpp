@@ -1,19 +1,36 @@
 #include "host/x11/paint.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace host::x11 {
 namespace {
 
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 
-// A PolyPoint request is three words of header and one word per point.
-constexpr long kPolyPointHeaderWords = 3;
+constexpr std::uint8_t kPolyPoint = 64;
+constexpr std::uint8_t kGetInputFocus = 43;
+constexpr std::uint8_t kCoordModeOrigin = 0;
+// A PolyPoint request is three words of header and one word per point, and its
+// length must fit the core header's 16 bits.
+constexpr std::size_t kPolyPointHeaderWords = 3;
+constexpr std::size_t kMaxCoreRequestWords = 0xFFFF;
+// XCB tells a reply's sequence number from its low 16 bits only if a request
+// with a reply comes at least this often.
+constexpr std::uint64_t kRepliesEvery = 0xFFFF;
 
 std::size_t MaxPointsPerRequest(Display* display) {
-  return static_cast<std::size_t>(std::max(XMaxRequestSize(display) - kPolyPointHeaderWords, 1L));
+  const auto words = std::min(static_cast<std::size_t>(XMaxRequestSize(display)), kMaxCoreRequestWords);
+  return words - kPolyPointHeaderWords;
 }
 
 }  // namespace
@@ -40,10 +57,95 @@ GC GcCache::For(Colour colour) {
   return gc;
 }
 
+RequestStream::RequestStream(Connection& connection)
+    : connection_(connection), max_points_(MaxPointsPerRequest(connection.display())) {}
+
+RequestStream::~RequestStream() {
+  if (!borrowed_) return;
+  // Xlib taking the socket for a request of its own gets it back from here.
+  XNoOp(connection_.display());
+  XFlush(connection_.display());
+}
+
+void RequestStream::GiveBack(void* closure) {
+  auto& stream = *static_cast<RequestStream*>(closure);
+  stream.Flush();
+  stream.borrowed_ = false;
+}
+
+// The first request after the socket is lent must have a reply, by XCB's rule
+// for telling sequence numbers apart; its reply is of no interest.
+void RequestStream::Borrow() {
+  std::uint64_t sent = 0;
+  if (xcb_take_socket(connection_.xcb(), &RequestStream::GiveBack, this, 0, &sent) == 0) LostConnection();
+  borrowed_ = true;
+  Header(kGetInputFocus, 0, 1);
+  sync_ = sent + 1;
+  since_reply_ = 0;
+}
+
+// Appends the values in the connection's byte order, which is this machine's.
+template <class... Values>
+void RequestStream::Put(Values... values) {
+  const std::size_t at = out_.size();
+  out_.resize(at + (sizeof values + ...));
+  std::uint8_t* to = out_.data() + at;
+  ((std::memcpy(to, &values, sizeof values), to += sizeof values), ...);
+}
+
+void RequestStream::Header(std::uint8_t opcode, std::uint8_t data, std::size_t words) {
+  Put(opcode, data, static_cast<std::uint16_t>(words));
+  ++requests_;
+  ++since_reply_;
+}
+
+void RequestStream::PolyPoint(::Window window, GC gc, std::span<const PixelPoint> points) {
+  if (!borrowed_ || since_reply_ >= kRepliesEvery) Borrow();
+  for (std::size_t at = 0; at < points.size(); at += max_points_) {
+    const std::size_t count = std::min(max_points_, points.size() - at);
+    Header(kPolyPoint, kCoordModeOrigin, kPolyPointHeaderWords + count);
+    Put(static_cast<std::uint32_t>(window), static_cast<std::uint32_t>(XGContextFromGC(gc)));
+    const std::size_t start = out_.size();
+    out_.resize(start + count * sizeof(std::int16_t[2]));
+    std::uint8_t* to = out_.data() + start;
+    for (const PixelPoint& p : points.subspan(at, count)) {
+      const std::array<std::int16_t, 2> xy{static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)};
+      std::memcpy(to, xy.data(), sizeof xy);
+      to += sizeof xy;
+    }
+  }
+}
+
+void RequestStream::Flush() {
+  if (!out_.empty()) Write();
+}
+
+// The socket does not block: a full buffer is waited out here, which the server
+// drains on its own.
+void RequestStream::Write() {
+  const int fd = connection_.fd();
+  std::size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t written = send(fd, out_.data() + done, out_.size() - done, MSG_NOSIGNAL);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd writable{fd, POLLOUT, 0};
+      static_cast<void>(poll(&writable, 1, -1));
+    } else {
+      LostConnection();
+    }
+  }
+  out_.clear();
+  // The data has gone already; XCB is only told how many requests it held, so
+  // that the replies and errors after them still find theirs.
+  if (xcb_writev(connection_.xcb(), nullptr, 0, requests_) == 0) LostConnection();
+  requests_ = 0;
+  if (sync_ != 0) xcb_discard_reply64(connection_.xcb(), std::exchange(sync_, 0));
+}
+
 Painter::Painter(Connection& connection, PixelFormat format)
-    : connection_(connection),
-      gcs_(connection.display(), format, connection.errors()),
-      max_points_(MaxPointsPerRequest(connection.display())) {}
+    : connection_(connection), gcs_(connection.display(), format, connection.errors()), stream_(connection) {}
 
 void Painter::Attach(::Window window) {
   window_ = window;
@@ -53,12 +155,7 @@ void Painter::Attach(::Window window) {
 void Painter::Paint(std::span<const ColourChange> changes) {
   for (const ColourChange& change : changes) {
     GC gc = gcs_.For(change.colour);
-    buffer_.clear();
-    for (const PixelPoint& p : change.points) buffer_.push_back({static_cast<short>(p.x), static_cast<short>(p.y)});
-    for (std::size_t at = 0; at < buffer_.size(); at += max_points_) {
-      const std::size_t count = std::min(max_points_, buffer_.size() - at);
-      XDrawPoints(connection_.display(), window_, gc, buffer_.data() + at, static_cast<int>(count), CoordModeOrigin);
-    }
+    stream_.PolyPoint(window_, gc, change.points);
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include "host/x11/xlib.h"
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "host/common/session.h"
@@ -37,6 +39,45 @@ class GcCache {
   std::map<Colour, GC> gcs_;
 };
 
+// The drawing of each tick, written to the socket by this backend itself: one
+// write, where going through XCB or Xlib costs a poll before it (and Xlib a
+// read after it) every time. XCB lends the socket's write side for this and
+// takes it back whenever Xlib or XCB has a request of its own to send; the
+// requests written here are counted into XCB's sequence numbers, so that
+// replies and errors still find their requests.
+class RequestStream {
+ public:
+  explicit RequestStream(Connection& connection);
+  RequestStream(const RequestStream&) = delete;
+  RequestStream& operator=(const RequestStream&) = delete;
+  RequestStream(RequestStream&&) = delete;
+  RequestStream& operator=(RequestStream&&) = delete;
+  // Gives the socket back, so that nothing calls this object once it is gone.
+  ~RequestStream();
+
+  // Queues PolyPoint requests for the points, as many as the server's request
+  // size asks for.
+  void PolyPoint(::Window window, GC gc, std::span<const PixelPoint> points);
+  // Writes what is queued.
+  void Flush();
+
+ private:
+  static void GiveBack(void* closure);
+  void Borrow();
+  template <class... Values>
+  void Put(Values... values);
+  void Header(std::uint8_t opcode, std::uint8_t data, std::size_t words);
+  void Write();
+
+  Connection& connection_;
+  std::size_t max_points_;  // per request
+  std::vector<std::uint8_t> out_;
+  std::uint64_t requests_ = 0;     // queued
+  std::uint64_t since_reply_ = 0;  // requests sent with no reply
+  std::uint64_t sync_ = 0;         // a request whose reply is to be discarded, once written
+  bool borrowed_ = false;
+};
+
 class Painter final : public Sink {
  public:
   Painter(Connection& connection, PixelFormat format);
@@ -49,6 +90,7 @@ class Painter final : public Sink {
   // Queues the changes, one request per colour (more only when a batch exceeds
   // the server's request size); the loop flushes.
   void Paint(std::span<const ColourChange> changes) override;
+  void Flush() { stream_.Flush(); }
   [[nodiscard]] Nanos Now() override;
   void Report(std::string_view line) override;
   [[nodiscard]] Colour SystemColour(int index) override { return x11::SystemColour(index); }
@@ -58,8 +100,7 @@ class Painter final : public Sink {
   Connection& connection_;
   ::Window window_ = kNone;
   GcCache gcs_;
-  std::size_t max_points_;      // per request
-  std::vector<XPoint> buffer_;  // reused from routine to routine
+  RequestStream stream_;
 };
 
 }  // namespace host::x11

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -63,41 +64,49 @@ class SignalWatch {
 
 class Loop {
  public:
-  Loop(Connection& connection, Session& session, Events& events, const SignalWatch& signals)
-      : connection_(connection), session_(session), events_(events), signals_(signals) {}
+  Loop(Connection& connection, Session& session, Events& events, Painter& painter, const SignalWatch& signals)
+      : connection_(connection), session_(session), events_(events), painter_(painter), signals_(signals) {}
 
   // Runs until the session ends; returns its exit status.
   int Run();
 
  private:
-  void Wait();
-  void Drain();
+  bool Wait();
+  int Drain(bool read);
+  void Flush();
 
   Connection& connection_;
   Session& session_;
   Events& events_;
+  Painter& painter_;
   const SignalWatch& signals_;
 };
 
-// Everything is flushed through Xlib after each turn, so the loop only ever
-// sleeps with nothing left to send. Xlib's flush also takes in whatever the
-// server sent meanwhile, into the queue the loop looks at before it sleeps.
 int Loop::Run() {
-  Display* display = connection_.display();
-  XFlush(display);
+  Flush();
   while (session_.running()) {
-    // Events Xlib has already read wait in its queue; poll would not see them.
-    if (XQLength(display) == 0) Wait();
-    Drain();
+    const bool readable = Wait();
+    const bool handled = Drain(readable) > 0;
     if (session_.running()) session_.ClockReached(session_.sink().Now());
-    XFlush(display);
+    painter_.Flush();
+    if (handled) Flush();
   }
   return session_.exit_status();
 }
 
-// Sleeps until the next deadline, a signal or data from the server; reads the
-// connection only when poll says it has something.
-void Loop::Wait() {
+// What Xlib was asked to send while handling events. Its flush goes through
+// XCB, which may read what the server sent meanwhile into its queue, where poll
+// would not see it: the loop only sleeps once that queue is empty.
+void Loop::Flush() {
+  do {
+    painter_.Flush();
+    XFlush(connection_.display());
+  } while (Drain(false) > 0 && session_.running());
+}
+
+// Sleeps until the next deadline, a signal or data from the server; says
+// whether the server has something to read.
+bool Loop::Wait() {
   std::array<pollfd, 2> fds{{{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
   timespec timeout{};
   const timespec* until = nullptr;
@@ -107,17 +116,22 @@ void Loop::Wait() {
     until = &timeout;
   }
   const nfds_t count = signals_.fd() >= 0 ? 2 : 1;
-  if (ppoll(fds.data(), count, until, nullptr) < 0) return;  // EINTR: look again
+  if (ppoll(fds.data(), count, until, nullptr) < 0) return false;  // EINTR: look again
   if (count == 2 && fds[1].revents != 0) session_.Closed();
-  if (fds[0].revents != 0) XEventsQueued(connection_.display(), QueuedAfterReading);
+  return fds[0].revents != 0;
 }
 
-void Loop::Drain() {
-  while (session_.running() && XQLength(connection_.display()) > 0) {
-    XEvent event;
-    XNextEvent(connection_.display(), &event);
+// Hands every event the server has sent to the session; reads the socket first
+// when poll said it has something. Returns how many there were.
+int Loop::Drain(bool read) {
+  int handled = 0;
+  XEvent event;
+  while (session_.running() && connection_.NextEvent(read, event)) {
+    read = false;
     events_.Handle(event);
+    ++handled;
   }
+  return handled;
 }
 
 int RunOn(Connection& connection, const Project& project, const SignalWatch& signals) {
@@ -139,7 +153,7 @@ int RunOn(Connection& connection, const Project& project, const SignalWatch& sig
   ClockRandom random;
   session.Create(random);
   Show(connection, window);
-  return Loop(connection, session, events, signals).Run();
+  return Loop(connection, session, events, painter, signals).Run();
 }
 
 int Run(const Project& project) {
