@@ -1,13 +1,17 @@
-// The decisions the X11 backend takes on the window system's events, kept free of
-// Xlib so they can be checked without a display: when the window counts as shown
-// (Activate) and when buttons make a click.
+// What the X server says about the window, translated into calls on the session:
+// when the window counts as shown, buttons, exposures, resizes, the monitor
+// changing and the close.
 #pragma once
 
-#include <span>
+#include "host/x11/xlib.h"
 
 #include "host/common/raster.h"
+#include "host/common/session.h"
+#include "host/x11/connection.h"
 
 namespace host::x11 {
+
+class Painter;
 
 struct Size {
   int width = 0;
@@ -22,52 +26,57 @@ struct PlatformEvent {
     Map,        // the window is mapped
     Unmap,
     Exposed,  // part of the window is visible and was repainted
-    Bounds,   // the monitor the window covers now has size `size`
+    Bounds,   // the size the window is meant to have is now `size`
   };
   Kind kind = Kind::Map;
   Size size;
 };
 
-// Activate comes once, when the window first shows at the full size of its
-// monitor. A window manager may first map it at another size and only then make
-// it full screen; the routine reads the size, so it must wait for that. Focus is
-// no part of this: a window manager may refuse the first focus, and focus coming
-// back from another application is not an activation of this program's window.
+// The window counts as shown at its full size once it is mapped and has the size
+// it was made for (the monitor's, when maximized). A window manager may first map
+// it at another size and only then make it full screen; the routine reads the
+// size, so it must wait for that. Focus is no part of this: a window manager may
+// refuse the first focus, and there is no other window of this program that it
+// could come back from.
 class ActivationLatch {
  public:
-  ActivationLatch(Size window, Size monitor) : window_(window), monitor_(monitor) {}
+  ActivationLatch(Size window, Size full) : window_(window), full_(full) {}
 
-  // True exactly once: for the event at which Activate is to be delivered.
+  // True exactly once: for the event at which the window is first shown.
   bool On(const PlatformEvent& event);
 
  private:
-  [[nodiscard]] bool Ready() const { return mapped_ && window_ == monitor_; }
+  [[nodiscard]] bool Ready() const { return mapped_ && window_ == full_; }
 
   Size window_;
-  Size monitor_;
+  Size full_;
   bool mapped_ = false;
   bool delivered_ = false;
 };
 
-// A button as the window receives it: press or release, which button, where on
-// the window (pixels from its top-left corner).
-struct ButtonEvent {
-  bool press = true;
-  unsigned button = 1;
-  int x = 0;
-  int y = 0;
-};
+// The core protocol's buttons: 1 is the left, 3 the right; the middle one and
+// the wheel's 4 to 7 are others.
+Button ButtonFor(unsigned button);
 
-// A click is the left or the right button pressed and released on the window's
-// own surface, outside its panels. The other buttons (the middle one, the wheel's
-// 4 to 7) make none.
-class ClickTracker {
+class Events {
  public:
-  // True when the event completes a click.
-  bool On(const ButtonEvent& event, Size surface, std::span<const PixelRect> panels);
+  Events(Connection& connection, Session& session, Painter& painter, ::Window window);
+
+  // Translates one event; the caller checks the session's running() after it.
+  void Handle(XEvent& event);
 
  private:
-  unsigned held_ = 0;  // the button whose press started a click, 0 for none
+  void Showing(const PlatformEvent& event);
+  void Configured(const XConfigureEvent& event);
+  void Exposed(const XExposeEvent& event);
+  void Message(const XClientMessageEvent& event);
+  void ScreenChanged(XEvent& event);
+
+  Connection& connection_;
+  Session& session_;
+  Painter& painter_;
+  ::Window window_;
+  ActivationLatch latch_;
 };
 
 }  // namespace host::x11

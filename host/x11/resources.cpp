@@ -66,11 +66,10 @@ double TwipsPerPixelFromResources(const char* resources) {
   return TwipsPerPixelForDpi(DpiFromResources(resources).value_or(kDefaultDpi));
 }
 
-Colour ResolveColour(Colour colour) {
+Colour SystemColour(int index) {
   constexpr Colour kMenuText = 0x000000;
   constexpr Colour kOther = 0x000000;
-  if (!IsSystemColour(colour)) return colour;
-  return SystemColourIndex(colour) == kSystemColourMenuText ? kMenuText : kOther;
+  return index == kSystemColourMenuText ? kMenuText : kOther;
 }
 
 unsigned long ToPixel(Colour colour, const PixelFormat& format) {

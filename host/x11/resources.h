@@ -25,9 +25,9 @@ struct PixelFormat {
   unsigned long blue_mask = 0x0000FF;
 };
 
-// X has no colour scheme: a system colour resolves as on a plain desktop, menu
-// text black, and the rest black too.
-Colour ResolveColour(Colour colour);
+// X has no colour scheme: a system colour by its index resolves as on a plain
+// desktop, menu text black, and the rest black too.
+Colour SystemColour(int index);
 
 // &H00BBGGRR as the visual's pixel value.
 unsigned long ToPixel(Colour colour, const PixelFormat& format);

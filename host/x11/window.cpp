@@ -1,24 +1,18 @@
 #include "host/x11/window.h"
 
 #include <array>
-
-#include "host/common/image.h"
-#include "host/common/panels.h"
+#include <vector>
 
 namespace host::x11 {
 namespace {
 
 constexpr char kResourceName[] = "rosefall";
 constexpr char kResourceClass[] = "Rosefall";
-
-// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; the flag
-// says only the decorations are given, and they are none.
-constexpr long kMotifHintsDecorations = 1L << 1;
-constexpr std::array<long, 5> kNoDecorations{kMotifHintsDecorations, 0, 0, 0, 0};
+constexpr Colour kWindowFrame = 0x80000006;  // the system colour a panel's border is drawn in
 
 constexpr long kPanelEvents = 0;  // a panel takes no events of its own
 constexpr long kButtonEvents = ButtonPressMask | ButtonReleaseMask;
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | kButtonEvents;
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | LeaveWindowMask | kButtonEvents;
 
 // The themed arrow, else the cursor font's: a bare server's root cursor is a cross.
 Cursor ArrowCursor(Display* display) {
@@ -26,20 +20,19 @@ Cursor ArrowCursor(Display* display) {
   return themed != kNone ? themed : XCreateFontCursor(display, XC_left_ptr);
 }
 
-::Window CreateTopLevel(Connection& connection, PixelRect bounds, Colour back_color, const VisualFormat& format) {
+unsigned Unsigned(int pixels) { return static_cast<unsigned>(std::max(pixels, 1)); }
+
+::Window CreateTopLevel(Connection& connection, const WindowPolicy& policy, Colour back_color,
+                        const VisualFormat& format) {
   XSetWindowAttributes attributes{};
-  attributes.background_pixel = ToPixel(ResolveColour(back_color), format.pixels);
+  attributes.background_pixel = ToPixel(back_color, format.pixels);
   attributes.border_pixel = 0;
   attributes.event_mask = kWindowEvents;
   attributes.cursor = ArrowCursor(connection.display());
-  return XCreateWindow(connection.display(), connection.root(), bounds.x, bounds.y, static_cast<unsigned>(bounds.width),
-                       static_cast<unsigned>(bounds.height), 0, format.depth, InputOutput, format.visual,
-                       CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
-}
-
-void SetAtoms(Connection& connection, ::Window window, Atom property, const Atom* atoms, int count) {
-  XChangeProperty(connection.display(), window, property, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(atoms), count);
+  const PixelRect& at = policy.geometry;
+  return XCreateWindow(connection.display(), connection.root(), at.x, at.y, Unsigned(at.width), Unsigned(at.height), 0,
+                       format.depth, InputOutput, format.visual, CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
+                       &attributes);
 }
 
 void SetNames(Connection& connection, ::Window window, std::string_view caption) {
@@ -52,15 +45,19 @@ void SetNames(Connection& connection, ::Window window, std::string_view caption)
   XSetClassHint(display, window, &hint);
 }
 
-// Placement and size as the program's own, so a window manager without
-// full-screen support still puts the window where it was created.
-void SetHints(Connection& connection, ::Window window, PixelRect bounds) {
+void SetHints(Connection& connection, ::Window window, const WindowPolicy& policy) {
+  const PixelRect& at = policy.geometry;
   XSizeHints size{};
-  size.flags = PPosition | PSize;
-  size.x = bounds.x;
-  size.y = bounds.y;
-  size.width = bounds.width;
-  size.height = bounds.height;
+  size.flags = PSize | (policy.hints.program_position ? PPosition : 0);
+  size.x = at.x;
+  size.y = at.y;
+  size.width = at.width;
+  size.height = at.height;
+  if (policy.hints.fixed_size) {
+    size.flags |= PMinSize | PMaxSize;
+    size.min_width = size.max_width = at.width;
+    size.min_height = size.max_height = at.height;
+  }
   XSetWMNormalHints(connection.display(), window, &size);
   XWMHints wm{};
   wm.flags = InputHint | StateHint;
@@ -69,37 +66,43 @@ void SetHints(Connection& connection, ::Window window, PixelRect bounds) {
   XSetWMHints(connection.display(), window, &wm);
 }
 
-void SetWindowManagerProperties(Connection& connection, ::Window window, std::string_view caption, PixelRect bounds) {
+void SetState(Connection& connection, ::Window window, const NetState& state) {
   const Atoms& atoms = connection.atoms();
-  SetNames(connection, window, caption);
-  SetHints(connection, window, bounds);
-  Atom protocols = atoms.wm_delete_window;
-  XSetWMProtocols(connection.display(), window, &protocols, 1);
-  const std::array<Atom, 3> state{atoms.net_wm_state_fullscreen, atoms.net_wm_state_skip_taskbar,
-                                  atoms.net_wm_state_skip_pager};
-  SetAtoms(connection, window, atoms.net_wm_state, state.data(), static_cast<int>(state.size()));
-  SetAtoms(connection, window, atoms.net_wm_window_type, &atoms.net_wm_window_type_normal, 1);
-  XChangeProperty(connection.display(), window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(kNoDecorations.data()),
-                  static_cast<int>(kNoDecorations.size()));
+  std::vector<Atom> set;
+  if (state.fullscreen) set.push_back(atoms.net_wm_state_fullscreen);
+  if (state.skip_taskbar) set.push_back(atoms.net_wm_state_skip_taskbar);
+  if (state.skip_pager) set.push_back(atoms.net_wm_state_skip_pager);
+  XChangeProperty(connection.display(), window, atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(set.data()), static_cast<int>(set.size()));
 }
 
-// The panel's whole face, picture and BackColor around it, as a server pixmap.
-Pixmap PanelPixmap(Connection& connection, ::Window parent, const PanelSettings& panel, PixelRect place,
+void SetWindowManagerProperties(Connection& connection, ::Window window, const WindowPolicy& policy) {
+  const Atoms& atoms = connection.atoms();
+  SetNames(connection, window, policy.caption);
+  SetHints(connection, window, policy);
+  Atom protocols = atoms.wm_delete_window;
+  XSetWMProtocols(connection.display(), window, &protocols, 1);
+  SetState(connection, window, policy.state);
+  XChangeProperty(connection.display(), window, atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms.net_wm_window_type_normal), 1);
+  const std::array<long, 5> motif{kMotifHintsDecorations, 0, policy.decorations, 0, 0};
+  XChangeProperty(connection.display(), window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif.data()), static_cast<int>(motif.size()));
+}
+
+// The panel's face inside its border, as a server pixmap.
+Pixmap PanelPixmap(Connection& connection, ::Window parent, const Panel& panel, PixelRect inner,
                    const VisualFormat& format) {
   Display* display = connection.display();
-  Image picture;
-  std::string ignored;
-  if (!DecodeGif(panel.picture, picture, ignored)) picture = {};  // an unreadable picture shows none
-  const auto width = static_cast<unsigned>(place.width);
-  const auto height = static_cast<unsigned>(place.height);
+  const std::vector<Colour> face = panel.Face();
+  const auto width = static_cast<unsigned>(inner.width);
+  const auto height = static_cast<unsigned>(inner.height);
   std::vector<char> data(static_cast<std::size_t>(width) * height * 4);
   XImage* image = XCreateImage(display, format.visual, static_cast<unsigned>(format.depth), ZPixmap, 0, data.data(),
                                width, height, 32, 0);
-  const Colour back = ResolveColour(panel.back_color);
-  for (int y = 0; y < place.height; ++y) {
-    for (int x = 0; x < place.width; ++x)
-      XPutPixel(image, x, y, ToPixel(PanelPixel(picture, back, x, y), format.pixels));
+  for (int y = 0; y < inner.height; ++y) {
+    for (int x = 0; x < inner.width; ++x)
+      XPutPixel(image, x, y, ToPixel(face[PixelIndex(x, y, panel.place.width)], format.pixels));
   }
   const Pixmap pixmap = XCreatePixmap(display, parent, width, height, static_cast<unsigned>(format.depth));
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
@@ -113,18 +116,20 @@ Pixmap PanelPixmap(Connection& connection, ::Window parent, const PanelSettings&
 // The server repaints a panel from its background pixmap by itself, and the
 // panel's own window clips the parent's drawing, so drops never land on it.
 // Buttons over it go nowhere: it selects none and passes none up.
-void CreatePanel(Connection& connection, ::Window parent, const PanelSettings& panel, PixelRect place,
+void CreatePanel(Connection& connection, const Session& session, ::Window parent, const Panel& panel,
                  const VisualFormat& format) {
-  if (place.width <= 0 || place.height <= 0) return;  // nothing to show, and X has no empty windows
-  const Pixmap face = PanelPixmap(connection, parent, panel, place, format);
+  const PanelPolicy policy = PanelPolicyFor(*panel.settings, panel.place);
+  const PixelRect& inner = policy.inner;
+  if (inner.width <= 0 || inner.height <= 0) return;  // nothing to show, and X has no empty windows
+  const Pixmap face = PanelPixmap(connection, parent, panel, inner, format);
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = face;
-  attributes.border_pixel = 0;
+  attributes.border_pixel = ToPixel(session.Resolve(kWindowFrame), format.pixels);
   attributes.event_mask = kPanelEvents;
   attributes.do_not_propagate_mask = kButtonEvents;
   const ::Window child =
-      XCreateWindow(connection.display(), parent, place.x, place.y, static_cast<unsigned>(place.width),
-                    static_cast<unsigned>(place.height), 0, format.depth, InputOutput, format.visual,
+      XCreateWindow(connection.display(), parent, inner.x, inner.y, static_cast<unsigned>(inner.width),
+                    static_cast<unsigned>(inner.height), policy.border_width, format.depth, InputOutput, format.visual,
                     CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attributes);
   XFreePixmap(connection.display(), face);  // the window keeps its background
   connection.errors().Watch(child);
@@ -143,18 +148,14 @@ std::optional<VisualFormat> DefaultTrueColour(Display* display, std::string& err
   return VisualFormat{visual, DefaultDepth(display, screen), {visual->red_mask, visual->green_mask, visual->blue_mask}};
 }
 
-BuiltWindow BuildWindow(Connection& connection, const WindowDescription& description, PixelRect bounds,
-                        double twips_per_pixel, const VisualFormat& format) {
-  BuiltWindow built;
-  built.window = CreateTopLevel(connection, bounds, description.form.back_color, format);
-  connection.errors().Watch(built.window);
-  SetWindowManagerProperties(connection, built.window, description.form.caption, bounds);
-  for (const PanelSettings& panel : description.panels) {
-    const PixelRect place = ToPixels(panel.place, twips_per_pixel);
-    CreatePanel(connection, built.window, panel, place, format);
-    built.panels.push_back(place);
-  }
-  return built;
+::Window CreateWindow(Connection& connection, const Session& session, const WindowPolicy& policy,
+                      const VisualFormat& format) {
+  const ::Window window = CreateTopLevel(connection, policy, session.Resolve(policy.background), format);
+  connection.errors().Watch(window);
+  SetWindowManagerProperties(connection, window, policy);
+  // Each panel is stacked above the ones created before it.
+  for (const Panel& panel : session.panels()) CreatePanel(connection, session, window, panel, format);
+  return window;
 }
 
 void Show(Connection& connection, ::Window window) { XMapWindow(connection.display(), window); }

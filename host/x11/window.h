@@ -1,16 +1,15 @@
-// The program's window on X: one top-level window at the monitor's bounds, with no
-// decorations and no taskbar entry, and its picture panels as child windows.
+// The program's window on X: one top-level window made as the description's
+// policy says, with its picture panels as child windows.
 #pragma once
 
 #include "host/x11/xlib.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "host/common/raster.h"
-#include "host/description.h"
+#include "host/common/session.h"
 #include "host/x11/connection.h"
+#include "host/x11/policy.h"
 #include "host/x11/resources.h"
 
 namespace host::x11 {
@@ -23,16 +22,11 @@ struct VisualFormat {
 };
 std::optional<VisualFormat> DefaultTrueColour(Display* display, std::string& error);
 
-struct BuiltWindow {
-  ::Window window = kNone;
-  std::vector<PixelRect> panels;  // in creation order, pixels from the window's corner
-};
-
-// Creates the window, its properties and its panels, all mapped but the window
-// itself, which Show then maps: everything a window manager reads must be set
-// before that.
-BuiltWindow BuildWindow(Connection& connection, const WindowDescription& description, PixelRect bounds,
-                        double twips_per_pixel, const VisualFormat& format);
+// Creates the window, its properties and the session's panels, all mapped but
+// the window itself, which Show then maps: everything a window manager reads
+// must be set before that.
+::Window CreateWindow(Connection& connection, const Session& session, const WindowPolicy& policy,
+                      const VisualFormat& format);
 
 void Show(Connection& connection, ::Window window);
 

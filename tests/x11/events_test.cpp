@@ -7,8 +7,6 @@
 namespace {
 
 using host::x11::ActivationLatch;
-using host::x11::ButtonEvent;
-using host::x11::ClickTracker;
 using host::x11::PlatformEvent;
 using host::x11::Size;
 using Kind = PlatformEvent::Kind;
@@ -53,39 +51,18 @@ TEST(ActivationLatch, DeliversOnceWhenFirstShownAtTheMonitorsSize) {
   }
 }
 
-ButtonEvent Press(unsigned button, int x = 500, int y = 100) { return {true, button, x, y}; }
-ButtonEvent Release(unsigned button, int x = 500, int y = 100) { return {false, button, x, y}; }
-
-TEST(ClickTracker, LeftOrRightPressedAndReleasedOnTheSurfaceClicks) {
-  const std::vector<host::PixelRect> panels{{216, 432, 297, 129}, {32, 368, 177, 209}};
+TEST(ButtonFor, LeftAndRightAreTheCoreButtonsOneAndThree) {
+  using host::Button;
   struct Case {
-    const char* what;
-    std::vector<ButtonEvent> events;
-    std::vector<int> clicks_at;
+    unsigned button;
+    Button expected;
   };
   const Case cases[] = {
-      {"left", {Press(1), Release(1)}, {1}},
-      {"right", {Press(3), Release(3)}, {1}},
-      {"middle", {Press(2), Release(2)}, {}},
-      {"the wheel", {Press(4), Release(4), Press(5), Release(5), Press(6), Release(6), Press(7), Release(7)}, {}},
-      {"a release alone", {Release(1)}, {}},
-      {"pressed with one button, released with another", {Press(1), Release(3)}, {}},
-      {"the other button's release in between", {Press(1), Press(3), Release(3), Release(1)}, {3}},
-      {"a double click counts from its first click", {Press(1), Release(1), Press(1), Release(1)}, {1, 3}},
-      {"released over a panel", {Press(1), Release(1, 100, 400)}, {}},
-      {"released off the window", {Press(1), Release(1, 1400, 100)}, {}},
-      {"pressed over a panel", {Press(1, 300, 500), Release(1)}, {}},
-      {"just outside a panel's right edge", {Press(1, 209, 400), Release(1, 209, 400)}, {1}},
-      {"a panel's last column", {Press(1, 208, 400), Release(1, 208, 400)}, {}},
+      {1, Button::Left},  {3, Button::Right}, {2, Button::Other},  // the middle button makes no click
+      {4, Button::Other}, {5, Button::Other}, {6, Button::Other}, {7, Button::Other},  // the wheel
+      {8, Button::Other}, {0, Button::Other},
   };
-  for (const Case& c : cases) {
-    ClickTracker tracker;
-    std::vector<int> clicks;
-    for (int i = 0; i < static_cast<int>(c.events.size()); ++i) {
-      if (tracker.On(c.events[static_cast<std::size_t>(i)], kMonitor, panels)) clicks.push_back(i);
-    }
-    EXPECT_EQ(clicks, c.clicks_at) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_EQ(host::x11::ButtonFor(c.button), c.expected) << c.button;
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST(ToPixel, PlacesEachChannelInTheVisualsMask) {
   }
 }
 
-TEST(ResolveColour, SystemColoursHaveNoSchemeOnX) {
-  EXPECT_EQ(host::x11::ResolveColour(0x80000007), 0x000000U);  // menu text
-  EXPECT_EQ(host::x11::ResolveColour(0x00FFFFFF), 0xFFFFFFU);
+TEST(SystemColour, HasNoSchemeOnX) {
+  EXPECT_EQ(host::x11::SystemColour(7), 0x000000U);  // menu text
+  EXPECT_EQ(host::x11::SystemColour(6), 0x000000U);  // the window frame
 }
 
 }  // namespace
