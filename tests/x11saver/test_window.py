@@ -34,7 +34,8 @@ class InAGivenWindow(unittest.TestCase):
         faces = saverdesk.panel_faces()
 
         def ready():
-            self.assertIsNone(hack.poll(), f"the hack ended: {hack.stderr.read()!r}")
+            if hack.poll() is not None:
+                self.fail(f"the hack ended with {hack.returncode}: {hack.stderr.read()!r}")
             shot = screen.screenshot()
             if saverdesk.scene_problems(shot, area, faces):
                 return None
