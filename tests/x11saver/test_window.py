@@ -136,6 +136,30 @@ class InAGivenWindow(unittest.TestCase):
         self.assertEqual(err, "rosefall-saver: no window 0x7654321 on the display\n")
 
 
+class OnTheRoot(unittest.TestCase):
+    def test_covers_the_screen_under_every_other_window(self):
+        screen = Screen(self)
+        # A window already there, which no window manager stacks, stays above the scene.
+        screen.parent_window(300, 200)
+        hack = screen.start_hack(["-root"])
+        full = (0, 0, *saverdesk.SCREEN)
+        below = (0, 200, saverdesk.SCREEN[0], saverdesk.SCREEN[1] - 200)
+
+        def raining():
+            shot = screen.screenshot()
+            return shot if saverdesk.drops(shot, full, below) else None
+
+        shot = wait_until(raining, saverdesk.SHOW_DEADLINE, "drops on the screen")
+        self.assertTrue(shot.crop(0, 0, 300, 200).rgb == bytes(saverdesk.BLUE) * (300 * 200),
+                        "the scene covers the window above it")
+        for name, place, face in saverdesk.panel_faces():
+            self.assertTrue(shot.crop(*place).rgb == face.rgb, f"{name} differs")
+        self.assertIsNone(hack.poll(), "the hack ended")
+        hack.send_signal(signal.SIGTERM)
+        out, err = hack.communicate(timeout=5)
+        self.assertEqual((hack.returncode, out, err), (0, b"", b""))
+
+
 class Arguments(unittest.TestCase):
     def test_a_wrong_argument_is_one_line_and_status_1(self):
         screen = Screen(self)
