@@ -14,6 +14,12 @@ scheduler's run time from /proc/PID/schedstat, in percent of one core. The
 first frame is the first white pixel above the panels on the screen, looked at
 through the server's own GetImage, from the moment the activation command is
 started.
+
+The daemon asks for a backing store (Always) on the window it gives its hacks,
+and the server keeps one by drawing the whole window's tree off screen and
+copying what changed: the server's share beside the hack is larger than beside
+the program for that alone (the hack given a plain window with a backing store,
+no daemon, costs the server as much; without one, as little as the program).
 """
 
 import argparse
