@@ -1,6 +1,8 @@
 // A window made by another program, as the daemon's or a settings dialog's
 // preview is: a top-level window of the given size, painted dark blue so that
-// any part the hack leaves undrawn shows. It prints its id, then obeys commands
+// any part the hack leaves undrawn shows. With "backing" after the size it keeps
+// a backing store, as the daemon's window does, so that what is drawn in it can
+// be read back while another window covers it. It prints its id, then obeys commands
 // on its standard input, one a line: "resize W H", "destroy", "masks" (which
 // prints the events that all clients together have selected on the window); it
 // answers each with a line and ends at the end of its input.
@@ -23,7 +25,8 @@ int Fail(const char* line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: parent_window WIDTH HEIGHT");
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "backing") == 0))
+    return Fail("usage: parent_window WIDTH HEIGHT [backing]");
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
   if (width <= 0 || height <= 0) return Fail("the size must be positive");
@@ -34,9 +37,10 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = kDarkBlue;
   attributes.override_redirect = True;
+  attributes.backing_store = argc == 4 ? Always : NotUseful;
   const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                      CWBackPixel | CWOverrideRedirect, &attributes);
+                                      CWBackPixel | CWOverrideRedirect | CWBackingStore, &attributes);
   XMapRaised(display, window);
   XSync(display, False);
   std::printf("0x%lx\n", window);

@@ -230,10 +230,10 @@ class Screen:
 
     # --- a window of the test's own ------------------------------------------
 
-    def parent_window(self, width, height):
+    def parent_window(self, width, height, backing=False):
         """A window made by another program; returns (its process, its id)."""
-        process = self.spawn([PATHS.parent, str(width), str(height)], stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, text=True)
+        argv = [PATHS.parent, str(width), str(height), *(["backing"] if backing else [])]
+        process = self.spawn(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         window = process.stdout.readline().strip()
         self.test.assertTrue(window.startswith("0x"), f"parent_window said {window!r}")
         return process, window
@@ -253,8 +253,10 @@ class Screen:
 
     # --- the screen ----------------------------------------------------------
 
-    def screenshot(self):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
+    def screenshot(self, window="-root"):
+        """The screen, or what one window holds (its backing store when covered)."""
+        where = ["-root"] if window == "-root" else ["-id", window]
+        dump = subprocess.run(["xwd", *where, "-silent", "-display", self.display],
                               capture_output=True, timeout=START_DEADLINE, check=True).stdout
         return Image.from_xwd(dump)
 
