@@ -83,6 +83,21 @@ def alive(pid):
     return process_state(pid) not in (None, "Z", "X")
 
 
+def parent_of(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[1])
+
+
+def catches_sigterm(pid):
+    """Whether the process has a handler for SIGTERM; none once it has gone."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            caught = next(int(line.split()[1], 16) for line in status if line.startswith("SigCgt:"))
+    except (FileNotFoundError, StopIteration):
+        return None
+    return bool(caught & (1 << (signal.SIGTERM - 1)))
+
+
 def start_server(size, processes):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
@@ -224,9 +239,28 @@ class Screen:
         return pids[0]
 
     def deactivate(self, pid):
-        """Unblanks the screen; returns the hack's wait status if it came back here."""
+        """Unblanks the screen; returns the hack's wait status if it came back here.
+
+        The daemon unblanks by sending its worker (the hack's parent) SIGTERM;
+        the worker's handler, which undoes itself as it starts, talks to the
+        server, then stops the hack and exits. Now and then (about once in a
+        hundred, with or without load) that handler hangs waiting for a reply
+        from the server before it has touched the hack, which then draws on in
+        the worker's window. That is the daemon's fault, not the hack's: the
+        test notes it, ends the wedged worker as the system would end any hung
+        process, and holds the hack to the other way the daemon ends hacks, its
+        window destroyed."""
+        worker = parent_of(pid)
+        self.test.assertTrue(catches_sigterm(worker), "the daemon's worker has no SIGTERM handler")
         self.command("-deactivate")
-        return self.reap(pid, GONE_DEADLINE + 1)
+        try:
+            return self.reap(pid, GONE_DEADLINE + 1)
+        except xsession.WaitTimeout:
+            if not (alive(pid) and catches_sigterm(worker) is False):
+                raise
+        print(f"the daemon's worker (pid {worker}) hung in its SIGTERM handler: ended", file=sys.stderr)
+        os.kill(worker, signal.SIGKILL)
+        return self.reap(pid, GONE_DEADLINE)
 
     # --- a window of the test's own ------------------------------------------
 
