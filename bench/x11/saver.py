@@ -26,6 +26,7 @@ import argparse
 import os
 import pwd
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -119,8 +120,22 @@ def activation_ms(server, daemon):
 
 
 def deactivate(daemon):
+    """Unblanks. The daemon's worker now and then hangs in its own SIGTERM
+    handler before it stops the hack (tests/x11saver/saverdesk.py says more):
+    it is ended then, and the hack with its window."""
+    workers = {parent_of(pid) for pid in daemon.hack_pids()}
     daemon.command("-deactivate")
-    daemon.wait_for(lambda: not daemon.hack_pids(), "the hack to end")
+    try:
+        daemon.wait_for(lambda: not daemon.hack_pids(), "the hack to end", timeout=3)
+    except RuntimeError:
+        for worker in workers:
+            os.kill(worker, signal.SIGKILL)
+        daemon.wait_for(lambda: not daemon.hack_pids(), "the hack to end")
+
+
+def parent_of(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[1])
 
 
 def main():
