@@ -243,11 +243,11 @@ class Screen:
 
         The daemon unblanks by sending its worker (the hack's parent) SIGTERM;
         the worker's handler, which undoes itself as it starts, talks to the
-        server, then stops the hack and exits. Now and then (about once in a
-        hundred, with or without load) that handler hangs waiting for a reply
-        from the server before it has touched the hack, which then draws on in
-        the worker's window. That is the daemon's fault, not the hack's: the
-        test notes it, ends the wedged worker as the system would end any hung
+        server, then stops the hack and exits. Now and then (once in one or two
+        hundred, with or without load, under Debian's own hacks as well) that
+        handler hangs waiting for a reply from the server before it has touched
+        the hack, which then draws on in the worker's window. That is the
+        daemon's fault, not the hack's: the test notes it, ends the wedged worker as the system would end any hung
         process, and holds the hack to the other way the daemon ends hacks, its
         window destroyed."""
         worker = parent_of(pid)
