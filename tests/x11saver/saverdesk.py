@@ -147,7 +147,10 @@ class Screen:
 
     def stop_all(self):
         for pid in self.hack_pids():
-            os.kill(pid, signal.SIGKILL)
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                continue  # it ended meanwhile
             self.reap(pid, timeout=2)
         for process in reversed(self.processes):
             if process.poll() is None:
