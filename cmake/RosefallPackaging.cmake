@@ -24,7 +24,8 @@ person holding a red rose, and a short love dedication in red script. Tiny
 white drops fall down the screen and start again at the top. A click on the
 black surface ends it.
 
-rosefall-preview records the same animation to an animated GIF.]=])
+rosefall-preview records the same animation to an animated GIF, and
+rosefall-saver shows it as a screen saver for xscreensaver.]=])
 
 set(ROSEFALL_PACKAGING_SOURCE ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(ROSEFALL_PACKAGING_BINARY ${PROJECT_BINARY_DIR}/packaging)
@@ -67,22 +68,27 @@ endfunction()
 
 function(rosefall_install_linux_files)
   set(metainfo io.github.rosefall.rosefall.metainfo.xml)
-  foreach(name ${metainfo} rosefall.6 rosefall-preview.6 copyright changelog)
+  set(pages rosefall.6 rosefall-preview.6 rosefall-saver.6)
+  foreach(name ${metainfo} ${pages} copyright changelog)
     rosefall_configure(${name})
   endforeach()
-  foreach(name rosefall.6 rosefall-preview.6 changelog)
+  foreach(name ${pages} changelog)
     rosefall_gzip(${name})
   endforeach()
   rosefall_render_icons()
   set(built ${ROSEFALL_PACKAGING_BINARY})
   set(icons ${ROSEFALL_ICON_SIZES})
   list(TRANSFORM icons REPLACE "(.+)" "${built}/icons/\\1x\\1/rosefall.png")
-  add_custom_target(rosefall_packaging_files ALL
-    DEPENDS ${built}/rosefall.6.gz ${built}/rosefall-preview.6.gz ${built}/changelog.gz ${icons})
+  set(pages_gz ${pages})
+  list(TRANSFORM pages_gz REPLACE "(.+)" "${built}/\\1.gz")
+  add_custom_target(rosefall_packaging_files ALL DEPENDS ${pages_gz} ${built}/changelog.gz ${icons})
 
   install(FILES ${ROSEFALL_PACKAGING_SOURCE}/rosefall.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${built}/${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES ${built}/rosefall.6.gz ${built}/rosefall-preview.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${pages_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The screen-saver hack's entry in the xscreensaver daemon's settings dialog;
+  # the hack itself goes where the daemon looks for hacks (scene/CMakeLists.txt).
+  install(FILES ${ROSEFALL_PACKAGING_SOURCE}/rosefall.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
   install(FILES ${built}/copyright ${built}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endfunction()
 

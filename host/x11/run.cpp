@@ -2,13 +2,11 @@
 // next deadline or the next thing the server or a signal has to say, and hands
 // it to the session.
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include "host/x11/xlib.h"
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +17,7 @@
 #include "host/x11/events.h"
 #include "host/x11/paint.h"
 #include "host/x11/policy.h"
+#include "host/x11/signals.h"
 #include "host/x11/window.h"
 
 namespace host::x11 {
@@ -28,39 +27,6 @@ constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr int kFailure = 1;
 
 void Report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
-// A termination request ends the program as a close by the system does. The
-// signals are blocked and read from a descriptor in the loop's poll set, so no
-// work happens in a handler. A write to a server that has gone must end in the
-// lost-connection report, not in SIGPIPE.
-class SignalWatch {
- public:
-  SignalWatch() : set_(Blocked()), fd_(signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK)) {
-    std::signal(SIGPIPE, SIG_IGN);
-  }
-  SignalWatch(const SignalWatch&) = delete;
-  SignalWatch& operator=(const SignalWatch&) = delete;
-  SignalWatch(SignalWatch&&) = delete;
-  SignalWatch& operator=(SignalWatch&&) = delete;
-  ~SignalWatch() {
-    if (fd_ >= 0) close(fd_);
-  }
-  [[nodiscard]] int fd() const { return fd_; }
-
- private:
-  // Blocks the termination signals, so that they wait for the descriptor to read.
-  static sigset_t Blocked() {
-    sigset_t set{};
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    return set;
-  }
-
-  sigset_t set_;
-  int fd_;
-};
 
 class Loop {
  public:

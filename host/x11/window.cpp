@@ -153,9 +153,13 @@ std::optional<VisualFormat> DefaultTrueColour(Display* display, std::string& err
   const ::Window window = CreateTopLevel(connection, policy, session.Resolve(policy.background), format);
   connection.errors().Watch(window);
   SetWindowManagerProperties(connection, window, policy);
-  // Each panel is stacked above the ones created before it.
-  for (const Panel& panel : session.panels()) CreatePanel(connection, session, window, panel, format);
+  CreatePanels(connection, session, window, format);
   return window;
+}
+
+// Each panel is stacked above the ones created before it.
+void CreatePanels(Connection& connection, const Session& session, ::Window parent, const VisualFormat& format) {
+  for (const Panel& panel : session.panels()) CreatePanel(connection, session, parent, panel, format);
 }
 
 void Show(Connection& connection, ::Window window) { XMapWindow(connection.display(), window); }

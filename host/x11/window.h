@@ -28,6 +28,11 @@ std::optional<VisualFormat> DefaultTrueColour(Display* display, std::string& err
 ::Window CreateWindow(Connection& connection, const Session& session, const WindowPolicy& policy,
                       const VisualFormat& format);
 
+// The session's panels as mapped child windows of the parent, which may be
+// another window than the program's own top-level one (the screen-saver hack's
+// scene).
+void CreatePanels(Connection& connection, const Session& session, ::Window parent, const VisualFormat& format);
+
 void Show(Connection& connection, ::Window window);
 
 }  // namespace host::x11

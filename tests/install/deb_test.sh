@@ -26,7 +26,9 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in usr/games/rosefall usr/games/rosefall-preview usr/share/applications/rosefall.desktop \
   usr/share/icons/hicolor/48x48/apps/rosefall.png usr/share/icons/hicolor/scalable/apps/rosefall.svg \
   usr/share/metainfo/io.github.rosefall.rosefall.metainfo.xml usr/share/man/man6/rosefall.6.gz \
-  usr/share/man/man6/rosefall-preview.6.gz usr/share/doc/rosefall/copyright usr/share/doc/rosefall/changelog.gz; do
+  usr/share/man/man6/rosefall-preview.6.gz usr/share/doc/rosefall/copyright usr/share/doc/rosefall/changelog.gz \
+  usr/libexec/xscreensaver/rosefall-saver usr/share/xscreensaver/config/rosefall.xml \
+  usr/share/man/man6/rosefall-saver.6.gz; do
   grep -qx "./$path" <<<"$contents" || fail "the package lacks /$path"
 done
 
@@ -35,8 +37,9 @@ grep '^E:' <<<"$lintian_out" && fail "lintian reports errors"
 
 root="$out/root"
 dpkg -x "$deb" "$root"
-for program in rosefall rosefall-preview; do
-  binary="$root/usr/games/$program"
+for binary in "$root/usr/games/rosefall" "$root/usr/games/rosefall-preview" \
+  "$root/usr/libexec/xscreensaver/rosefall-saver"; do
+  program=$(basename "$binary")
   file "$binary" | grep -q 'stripped' && ! file "$binary" | grep -q 'not stripped' || fail "$program is not stripped"
   missing=$(ldd "$binary" 2>&1 | grep 'not found')
   [ -z "$missing" ] || fail "$program: $missing"

@@ -16,6 +16,8 @@ metainfo=share/metainfo/io.github.rosefall.rosefall.metainfo.xml
 expected=(
   bin/rosefall
   bin/rosefall-preview
+  libexec/xscreensaver/rosefall-saver
+  share/xscreensaver/config/rosefall.xml
   share/applications/rosefall.desktop
   share/icons/hicolor/16x16/apps/rosefall.png
   share/icons/hicolor/32x32/apps/rosefall.png
@@ -25,17 +27,19 @@ expected=(
   "$metainfo"
   share/man/man6/rosefall.6.gz
   share/man/man6/rosefall-preview.6.gz
+  share/man/man6/rosefall-saver.6.gz
   share/doc/rosefall/copyright
   share/doc/rosefall/changelog.gz
 )
 for path in "${expected[@]}"; do
   [ -f "$prefix/$path" ] || fail "not installed: $path"
 done
-for program in rosefall rosefall-preview; do
-  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+for program in bin/rosefall bin/rosefall-preview libexec/xscreensaver/rosefall-saver; do
+  [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
-stray=$(cd "$prefix" && find . -type f ! -path './bin/*' ! -path './share/*')
-[ -z "$stray" ] || fail "installed outside bin/ and share/: $stray"
+# The screen-saver hack lives where the xscreensaver daemon looks for hacks.
+stray=$(cd "$prefix" && find . -type f ! -path './bin/*' ! -path './share/*' ! -path './libexec/xscreensaver/*')
+[ -z "$stray" ] || fail "installed outside bin/, share/ and libexec/xscreensaver/: $stray"
 
 desktop="$prefix/share/applications/rosefall.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
@@ -48,7 +52,7 @@ appstreamcli validate --no-net "$prefix/$metainfo" >/dev/null || {
 }
 grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "the metainfo's release is not $version"
 
-for page in rosefall rosefall-preview; do
+for page in rosefall rosefall-preview rosefall-saver; do
   gz="$prefix/share/man/man6/$page.6.gz"
   gzip -t "$gz" || fail "$page.6.gz is not gzip"
   zcat "$gz" | grep -q "^\.TH .* 6 .*\"rosefall $version\"" ||

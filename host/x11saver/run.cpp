@@ -1,0 +1,158 @@
+// The screen-saver hack's run: its arguments, the window they name, then one
+// loop that sleeps until the session's next deadline, a signal or the server,
+// and asks for the host's size before each tick.
+#include <poll.h>
+#include <unistd.h>
+#include "host/x11/xlib.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "host/common/session.h"
+#include "host/random.h"
+#include "host/x11/connection.h"
+#include "host/x11/paint.h"
+#include "host/x11/resources.h"
+#include "host/x11/signals.h"
+#include "host/x11saver/arguments.h"
+#include "host/x11saver/events.h"
+#include "host/x11saver/saver.h"
+#include "host/x11saver/window.h"
+
+namespace host::saver {
+namespace {
+
+constexpr Nanos kNanosPerSecond = 1'000'000'000;
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+void Report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+class Loop {
+ public:
+  Loop(x11::Connection& connection, Session& session, Events& events, const x11::SignalWatch& signals)
+      : connection_(connection), session_(session), events_(events), signals_(signals) {}
+
+  // Runs until the session ends, a signal comes or the window goes; returns the
+  // exit status.
+  int Run();
+
+ private:
+  void Wait();
+  void Drain();
+  void Tick();
+  [[nodiscard]] bool over() const { return !session_.running() || signalled_ || events_.window_gone(); }
+
+  x11::Connection& connection_;
+  Session& session_;
+  Events& events_;
+  const x11::SignalWatch& signals_;
+  bool signalled_ = false;
+};
+
+// Everything is flushed through Xlib after each turn, so the loop only ever
+// sleeps with nothing left to send.
+int Loop::Run() {
+  Display* display = connection_.display();
+  XFlush(display);
+  while (!over()) {
+    // Events Xlib has already read wait in its queue; poll would not see them.
+    if (XQLength(display) == 0) Wait();
+    Drain();
+    Tick();
+    XFlush(display);
+  }
+  // The daemon stops its hacks with a signal, or by destroying their window,
+  // when the screen unblanks: both are the normal end.
+  return signalled_ || events_.window_gone() ? kSuccess : session_.exit_status();
+}
+
+// Sleeps until the next deadline, a signal or data from the server; reads the
+// connection only when poll says it has something.
+void Loop::Wait() {
+  std::array<pollfd, 2> fds{{{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
+  timespec timeout{};
+  const timespec* until = nullptr;
+  if (const std::optional<Nanos> deadline = session_.NextDeadline()) {
+    const Nanos left = std::max<Nanos>(*deadline - session_.sink().Now(), 0);
+    timeout = {static_cast<time_t>(left / kNanosPerSecond), static_cast<long>(left % kNanosPerSecond)};
+    until = &timeout;
+  }
+  const nfds_t count = signals_.fd() >= 0 ? 2 : 1;
+  if (ppoll(fds.data(), count, until, nullptr) < 0) return;  // EINTR: look again
+  if (count == 2 && fds[1].revents != 0) signalled_ = true;
+  if (fds[0].revents != 0) XEventsQueued(connection_.display(), QueuedAfterReading);
+}
+
+void Loop::Drain() {
+  while (!over() && XQLength(connection_.display()) > 0) {
+    XEvent event;
+    XNextEvent(connection_.display(), &event);
+    events_.Handle(event);
+  }
+}
+
+// A tick that falls due first follows the host's size, and takes in what the
+// server said meanwhile, so that it draws on the window as it is now.
+void Loop::Tick() {
+  if (over()) return;
+  const std::optional<Nanos> deadline = session_.NextDeadline();
+  if (!deadline || session_.sink().Now() < *deadline) return;
+  events_.FollowHost();
+  Drain();
+  if (!over()) session_.ClockReached(session_.sink().Now());
+}
+
+Arguments ReadArguments(std::span<char* const> args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+  return ParseArguments(views, variable != nullptr ? std::optional<std::string_view>(variable) : std::nullopt);
+}
+
+int RunOn(x11::Connection& connection, const Project& project, const Target& target, const x11::SignalWatch& signals) {
+  std::string error;
+  const std::optional<HostWindow> host = OpenHost(connection, target, *project.window, error);
+  if (!host) {
+    Report(error);
+    return kFailure;
+  }
+  const double twips_per_pixel = x11::TwipsPerPixelFromResources(XResourceManagerString(connection.display()));
+  x11::Painter painter(connection, host->format.pixels);
+  Session session(project, painter, {host->size.width, host->size.height, twips_per_pixel});
+  ClockRandom random;
+  session.Create(random);
+  const ::Window scene = CreateScene(connection, session, *host);
+  painter.Attach(scene);
+  Events events(connection, session, *host, scene);
+  return Loop(connection, session, events, signals).Run();
+}
+
+int Run(const Project& project, std::span<char* const> args) {
+  const x11::SignalWatch signals;
+  const Arguments arguments = ReadArguments(args);
+  if (arguments.help) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    return kSuccess;
+  }
+  if (!arguments.error.empty()) {
+    Report(arguments.error);
+    return kFailure;
+  }
+  std::string error;
+  const std::unique_ptr<x11::Connection> connection = x11::Connection::Open(error);
+  if (!connection) {
+    Report(error);
+    return kFailure;
+  }
+  return RunOn(*connection, project, arguments.target, signals);
+}
+
+}  // namespace
+
+void Start(const Project& project, std::span<char* const> args) { std::exit(Run(project, args)); }
+
+}  // namespace host::saver
