@@ -19,8 +19,7 @@ Pacer::Pacer() {
   QueryPerformanceFrequency(&frequency);
   frequency_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
-  high_resolution_ = timer_ != nullptr;
-  if (high_resolution_) return;
+  if (timer_ != nullptr) return;
   // A normal waitable timer wakes on the system tick, by default as coarse as
   // the period itself; ask for the finest tick while the program runs.
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

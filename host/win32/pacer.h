@@ -24,14 +24,11 @@ class Pacer {
   // Sleeps until a message is waiting.
   static void WaitForMessage();
 
-  [[nodiscard]] bool high_resolution() const { return high_resolution_; }
-
  private:
   // One wait of at most remaining; true when a message ended it.
   bool WaitFor(Nanos remaining);
 
   HANDLE timer_ = nullptr;
-  bool high_resolution_ = false;
   bool system_tick_raised_ = false;  // timeBeginPeriod in force
   LONGLONG frequency_ = 1;
 };

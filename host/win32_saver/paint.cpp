@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/win32/app.h"
+#include "host/win32/convert.h"
+#include "host/win32/region.h"
 
 namespace host::win32_saver {
 namespace {
@@ -36,7 +37,7 @@ void SaverSink::Paint(std::span<const ColourChange> changes) {
 
 void SaverSink::Report(std::string_view line) {
   const HWND owner = IsWindow(window_.hwnd()) ? window_.hwnd() : nullptr;
-  TellUser(owner, win32::Widen(std::string(line)));
+  TellUser(owner, win32::Widen(line));
 }
 
 Colour SaverSink::SystemColour(int index) { return GetSysColor(index); }

@@ -1,7 +1,7 @@
 #include "host/win32_saver/window.h"
 
 #include "host/common/panels.h"
-#include "host/win32/app.h"
+#include "host/win32/convert.h"
 #include "host/win32_saver/events.h"
 
 namespace host::win32_saver {
@@ -72,7 +72,7 @@ bool SaverWindow::Create(const WindowDescription& description, Events& events) {
   saver.lpszClassName = kClass;
   if (RegisterClassExW(&saver) == 0) return false;
 
-  const std::wstring caption = win32::Widen(std::string(description.form.caption));
+  const std::wstring caption = win32::Widen(description.form.caption);
   const RECT& r = placement_.rect;
   hwnd_ = CreateWindowExW(plan_.ex_style, kClass, caption.c_str(), plan_.style, r.left, r.top, r.right - r.left,
                           r.bottom - r.top, placement_.parent, nullptr, instance, &events);
@@ -82,8 +82,7 @@ bool SaverWindow::Create(const WindowDescription& description, Events& events) {
 void SaverWindow::SetFaces(std::span<const Panel> panels) {
   faces_.clear();
   for (const Panel& panel : panels) {
-    const Image face{panel.place.width, panel.place.height, panel.Face()};
-    faces_.push_back({panel.place, win32::ToDibBits(face)});
+    faces_.push_back({panel.place, win32::ToDibBits(panel.Face())});
   }
 }
 

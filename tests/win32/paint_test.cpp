@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/win32/app.h"
+#include "host/win32/convert.h"
+#include "host/win32/region.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(Win32ToDibBits, SwapsRedAndBlueAndKeepsTheOrder) {
-  const host::Image picture{2, 1, {0x00332211U, 0x00FF0000U}};  // &H00BBGGRR
-  EXPECT_EQ(host::win32::ToDibBits(picture), (std::vector<std::uint32_t>{0x00112233U, 0x000000FFU}));
+  const std::vector<host::Colour> pixels{0x00332211U, 0x00FF0000U};  // &H00BBGGRR
+  EXPECT_EQ(host::win32::ToDibBits(pixels), (std::vector<std::uint32_t>{0x00112233U, 0x000000FFU}));
 }
 
 TEST(Win32ToColorRef, PlainColoursPassAndSystemColoursResolve) {
