@@ -102,6 +102,8 @@ std::vector<std::wstring> Arguments() {
 
 HWND ToHwnd(std::uint64_t number) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(number)); }
 
+}  // namespace
+
 int Run(const Project& project, const SaverCommand& command) {
   switch (command.mode) {
     case SaverMode::Settings: {
@@ -127,8 +129,6 @@ int Run(const Project& project, const SaverCommand& command) {
   }
   return Saver(project, PreviewPlan(), PreviewPlacement(parent)).Run();
 }
-
-}  // namespace
 
 void Start(const Project& project) {
   const std::vector<std::wstring> arguments = Arguments();

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""rosefall.scr /s under Wine: a window over the whole screen at its geometry,
+the pictures pixel-exact and drops moving, ended with status 0 by the user's
+first sign of life, and not by the jitter of a mouse left alone.
+
+    test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR --end key|button1|button3|move|jitter
+"""
+
+import time
+
+import saver_run
+from saver_run import harness
+from harness import check
+
+SETTLE = 2.0      # seconds for the first frames after the window appears
+JITTER_WATCH = 2.0  # how long a jittering pointer must leave the saver running
+JITTER = [(1, 0), (-1, 1), (0, -1), (1, 1), (-1, -1)]
+
+
+def moving_scene(screen, images):
+    first = screen.shot()
+    screen.save(first, "saver-screen")
+    check(saver_run.panels_shown(first, images), "the pictures are not shown pixel-exact at their places")
+    time.sleep(0.5)
+    check(screen.shot().rgb != first.rgb, "the drops did not move")
+
+
+def test():
+    args = harness.options([("--end", "what the user does: key, button1, button3, move or jitter")])
+    images = saver_run.pictures(args.assets)
+    with harness.Screen() as screen:
+        # The pointer rests in the middle of the screen when the saver starts.
+        screen.run(["xdotool", "mousemove", "--sync", "512", "384"], True)
+        with saver_run.Saver(screen, args, ["/s"]) as saver:
+            info = screen.run(["xwininfo", "-id", saver.window])
+            check("-geometry %dx%d+0+0" % screen.size in info, "not at the screen's geometry:\n" + info)
+            # Windows gives the saver it starts the foreground; openbox keeps the
+            # focus from a window that Wine maps without a user time, so the test
+            # hands it over as the system would.
+            screen.run(["xdotool", "windowactivate", "--sync", saver.window], True)
+            time.sleep(SETTLE)
+            moving_scene(screen, images)
+            if args.end == "jitter":
+                end = time.monotonic() + JITTER_WATCH
+                while time.monotonic() < end:
+                    for dx, dy in JITTER:
+                        screen.run(["xdotool", "mousemove_relative", "--sync", "--", str(dx), str(dy)], True)
+                        time.sleep(0.05)
+                check(saver.running(), "a pointer jittering by a pixel ended the saver")
+                moving_scene(screen, images)
+                screen.run(["xdotool", "key", "space"], True)
+            elif args.end == "key":
+                screen.run(["xdotool", "key", "space"], True)
+            elif args.end.startswith("button"):
+                screen.run(["xdotool", "click", args.end[len("button"):]], True)
+            else:
+                screen.run(["xdotool", "mousemove_relative", "--sync", "40", "30"], True)
+            status = saver.wait_exit()
+            check(status == 0, "ended with status %d, not 0" % status)
+            check(not saver.stderr(), "wrote to stderr")
+
+
+if __name__ == "__main__":
+    harness.main(test)
