@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LeftPressRightReleaseIsNoClick",
              {Shown(), LeftDown(500, 500), RightDown(500, 500), RightUp(500, 500, MK_LBUTTON)},
              kActivated},
-        Case{"RightPressLeftReleaseIsNoClick", {Shown(), RightDown(500, 500), LeftUp(500, 500, MK_RBUTTON)}, kActivated},
+        Case{
+            "RightPressLeftReleaseIsNoClick", {Shown(), RightDown(500, 500), LeftUp(500, 500, MK_RBUTTON)}, kActivated},
         Case{"OtherButtonBetweenKeepsTheClick",
              {Shown(), LeftDown(500, 500), RightDown(500, 500), RightUp(500, 500, MK_LBUTTON), LeftUp(500, 500)},
              kClicked},
@@ -185,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"Activate", "Activate", "Activate"}},
         Case{"CloseEndsWithNothingAfter", {Shown(), Close(), LeftDown(500, 500), LeftUp(500, 500)}, kActivated, false},
         Case{"EndSessionEnds", {Shown(), EndSession(true), FocusFrom(OurOtherWindow())}, kActivated, false},
-        Case{"EndSessionCancelledGoesOn", {Shown(), EndSession(false), LeftDown(500, 500), LeftUp(500, 500)},
-             kClicked}),
+        Case{
+            "EndSessionCancelledGoesOn", {Shown(), EndSession(false), LeftDown(500, 500), LeftUp(500, 500)}, kClicked}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST_F(Win32Translation, SizeFollowsTheWindowButNotIntoAnIcon) {
@@ -205,9 +206,7 @@ TEST_F(Win32Translation, NewDpiMovesThePanels) {
   EXPECT_EQ(session_.panels().front().place, (host::PixelRect{150, 150, 150, 150}));
 }
 
-TEST(Win32Focus, NoWindowIsElsewhere) {
-  EXPECT_EQ(host::win32::FocusFromWindow(nullptr), host::FocusFrom::Elsewhere);
-}
+TEST(Win32Focus, NoWindowIsElsewhere) { EXPECT_EQ(host::win32::FocusFromWindow(nullptr), host::FocusFrom::Elsewhere); }
 
 TEST(Win32PanelInput, PanelsTakeTheirOwnClicks) {
   EXPECT_EQ(host::win32::PanelInput(nullptr, WM_NCHITTEST, 0, 0), HTCLIENT);

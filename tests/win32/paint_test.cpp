@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/session.h"
 #include "host/win32/convert.h"
+#include "host/win32/pacer.h"
+#include "host/win32/paint.h"
 #include "host/win32/region.h"
 
 namespace {
@@ -101,6 +104,19 @@ TEST(Win32ToColorRef, PlainColoursPassAndSystemColoursResolve) {
   EXPECT_EQ(host::win32::ToColorRef(0x00123456U), 0x00123456U);
   EXPECT_EQ(host::win32::ToColorRef(0x80000007U), GetSysColor(COLOR_MENUTEXT));
   EXPECT_EQ(host::win32::ToColorRef(0x80000005U), GetSysColor(COLOR_WINDOW));
+}
+
+// A window the system has taken away (here one never made) fails every
+// operation with the system's reason, so the routine meets the run-time error.
+TEST(Win32Sink, AWindowThatIsGoneFailsTheOperation) {
+  const host::WindowDescription description;
+  const host::win32::NativeWindows windows(description);
+  const host::win32::Pacer pacer;
+  host::win32::GdiSink sink(windows, pacer);
+  for (const host::Operation operation :
+       {host::Operation::Width, host::Operation::Height, host::Operation::BackColor, host::Operation::Circle}) {
+    EXPECT_LT(sink.Check(operation), 0) << host::OperationName(operation);
+  }
 }
 
 }  // namespace
