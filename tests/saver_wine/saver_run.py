@@ -1,6 +1,7 @@
 """What the screen saver's tests add to the end-to-end harness: rosefall.scr
 started with the system's arguments, and the places of its pictures."""
 
+import ctypes
 import os
 import subprocess
 import sys
@@ -32,6 +33,41 @@ def panel_mismatches(shot, images, within=None):
 def panels_shown(shot, images, within=None):
     """Whether both panels show their pictures pixel-exact, cut at within (w, h)."""
     return not panel_mismatches(shot, images, within)
+
+
+class CursorImage(ctypes.Structure):
+    """XFixesCursorImage, as libXfixes hands it over."""
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_shown(display):
+    """Whether the pointer's image on the display has any pixel that is not fully
+    transparent, as the X server has it (screenshots leave the pointer out)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    harness.check(connection, "cannot open " + display)
+    try:
+        major, minor = ctypes.c_int(6), ctypes.c_int(0)
+        xfixes.XFixesQueryVersion(connection, ctypes.byref(major), ctypes.byref(minor))
+        found = xfixes.XFixesGetCursorImage(connection)
+        harness.check(found, "no pointer image")
+        image = found.contents
+        shown = any(image.pixels[i] >> 24 for i in range(image.width * image.height))
+        x11.XFree(found)
+        return shown
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 class Saver(harness.Program):

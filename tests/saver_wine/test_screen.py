@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """rosefall.scr /s under Wine: a window over the whole screen at its geometry,
-the pictures pixel-exact and drops moving, ended with status 0 by the user's
-first sign of life, and not by the jitter of a mouse left alone.
+the pointer hidden, the pictures pixel-exact and drops moving, ended with
+status 0 by the user's first sign of life, and not by the jitter of a mouse
+left alone.
 
     test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR --end key|button1|button3|move|jitter
 """
@@ -31,6 +32,7 @@ def test():
     with harness.Screen() as screen:
         # The pointer rests in the middle of the screen when the saver starts.
         screen.run(["xdotool", "mousemove", "--sync", "512", "384"], True)
+        check(saver_run.pointer_shown(screen.display), "the pointer is hidden before the saver starts")
         with saver_run.Saver(screen, args, ["/s"]) as saver:
             info = screen.run(["xwininfo", "-id", saver.window])
             check("-geometry %dx%d+0+0" % screen.size in info, "not at the screen's geometry:\n" + info)
@@ -39,6 +41,7 @@ def test():
             # hands it over as the system would.
             screen.run(["xdotool", "windowactivate", "--sync", saver.window], True)
             time.sleep(SETTLE)
+            check(not saver_run.pointer_shown(screen.display), "the pointer shows over the saver")
             moving_scene(screen, images)
             if args.end == "jitter":
                 end = time.monotonic() + JITTER_WATCH
