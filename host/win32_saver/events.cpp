@@ -36,6 +36,9 @@ LRESULT Events::Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       session_.Resized(LOWORD(lparam), HIWORD(lparam));
       return 0;
+    case WM_DISPLAYCHANGE:
+      window_.FollowScreen();
+      return 0;
     case WM_SYSCOMMAND:
       // No second screen saver over this one, and no power saving started by it.
       if ((wparam & kSystemCommandMask) == SC_SCREENSAVE || (wparam & kSystemCommandMask) == SC_MONITORPOWER) return 0;

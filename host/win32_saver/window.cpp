@@ -119,4 +119,11 @@ bool SaverWindow::FollowParent() {
   return true;
 }
 
+void SaverWindow::FollowScreen() {
+  if (placement_.parent != nullptr) return;
+  placement_ = FullScreenPlacement();
+  const RECT& r = placement_.rect;
+  SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
 }  // namespace host::win32_saver

@@ -49,6 +49,8 @@ class SaverWindow {
 
   // A preview keeps filling its parent's client area: false once the parent is gone.
   bool FollowParent();
+  // The full screen keeps covering every monitor when they change.
+  void FollowScreen();
 
   [[nodiscard]] HWND hwnd() const { return hwnd_; }
   [[nodiscard]] const WindowPlan& plan() const { return plan_; }

@@ -2,9 +2,10 @@
 """rosefall.scr /s under Wine: a window over the whole screen at its geometry,
 the pointer hidden, the pictures pixel-exact and drops moving, ended with
 status 0 by the user's first sign of life, and not by the jitter of a mouse
-left alone.
+left alone; with --end displays, it first follows the screen to a new size.
 
-    test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR --end key|button1|button3|move|jitter
+    test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR
+                   --end key|button1|button3|move|jitter|displays
 """
 
 import time
@@ -16,6 +17,7 @@ from harness import check
 SETTLE = 2.0      # seconds for the first frames after the window appears
 JITTER_WATCH = 2.0  # how long a jittering pointer must leave the saver running
 JITTER = [(1, 0), (-1, 1), (0, -1), (1, 1), (-1, -1)]
+SMALLER = (800, 600)  # a mode of Xvfb's screen, for --end displays
 
 
 def moving_scene(screen, images):
@@ -27,7 +29,7 @@ def moving_scene(screen, images):
 
 
 def test():
-    args = harness.options([("--end", "what the user does: key, button1, button3, move or jitter")])
+    args = harness.options([("--end", "what the user does: key, button1, button3, move, jitter or displays")])
     images = saver_run.pictures(args.assets)
     with harness.Screen() as screen:
         # The pointer rests in the middle of the screen when the saver starts.
@@ -50,6 +52,23 @@ def test():
                         screen.run(["xdotool", "mousemove_relative", "--sync", "--", str(dx), str(dy)], True)
                         time.sleep(0.05)
                 check(saver.running(), "a pointer jittering by a pixel ended the saver")
+                moving_scene(screen, images)
+                screen.run(["xdotool", "key", "space"], True)
+            elif args.end == "displays":
+                # The screen changes size under the saver, as when a monitor goes:
+                # Xvfb's output is switched to a mode of that size, made for it.
+                mode = "%dx%d" % SMALLER
+                width, height = SMALLER
+                timings = [str(v) for v in (60, width, width + 1, width + 2, width + 3,
+                                            height, height + 1, height + 2, height + 3)]
+                screen.run(["xrandr", "--newmode", mode] + timings, True)
+                screen.run(["xrandr", "--addmode", "screen", mode], True)
+                screen.run(["xrandr", "--output", "screen", "--mode", mode], True)
+                screen.size = SMALLER
+                harness.wait_for("the saver to cover the %dx%d screen" % SMALLER,
+                                 lambda: "-geometry %dx%d+0+0" % SMALLER in screen.run(["xwininfo", "-id", saver.window]),
+                                 harness.EXIT_DEADLINE)
+                check(saver.running(), "the saver ended when the screen changed")
                 moving_scene(screen, images)
                 screen.run(["xdotool", "key", "space"], True)
             elif args.end == "key":
