@@ -117,7 +117,8 @@ endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${games_script})
 endmacro()
 
-# The Windows ZIP: the program, which needs nothing else, and a readme beside it.
+# The Windows ZIP: the program and the screen saver, which need nothing else, and
+# a readme beside them.
 macro(rosefall_windows_zip)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME rosefall-${PROJECT_VERSION}-windows-x64)
@@ -130,15 +131,51 @@ falling down it.
 
 Run bin\rosefall.exe. Click the black surface to end it.
 
-It needs no installation and writes nothing: delete the folder to remove it.
+bin\rosefall.scr is the same animation as a screen saver: right-click it and
+choose Test to see it, or Install to make it your screen saver. Any key, any
+button or a move of the mouse ends it. It has no settings.
+
+Neither needs installation or writes anything: delete the folder to remove them.
 
 @ROSEFALL_HOMEPAGE@
 ]=])
   install(FILES ${ROSEFALL_PACKAGING_BINARY}/README.txt DESTINATION .)
 endmacro()
 
+# The Windows installer, which CPack cannot make without the WiX toolset: wixl
+# (Debian's msitools) builds it from packaging/windows/rosefall.wxs with
+#   cmake --build --preset windows --target msi
+# into the build folder. wixl reads the files it packs relative to the .wxs, so
+# they are gathered beside a copy of it first.
+function(rosefall_windows_msi)
+  find_program(ROSEFALL_WIXL wixl)
+  if(NOT ROSEFALL_WIXL)
+    message(FATAL_ERROR "wixl builds the Windows installer: install wixl (scripts/setup does)")
+  endif()
+  get_directory_property(icon DIRECTORY ${PROJECT_SOURCE_DIR}/host/win32 DEFINITION ROSEFALL_ICON)
+  set(wxs ${PROJECT_SOURCE_DIR}/packaging/windows/rosefall.wxs)
+  set(stage ${ROSEFALL_PACKAGING_BINARY}/msi)
+  set(msi ${PROJECT_BINARY_DIR}/rosefall-${PROJECT_VERSION}-windows-x64.msi)
+  add_custom_command(OUTPUT ${msi}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy ${wxs} ${stage}/rosefall.wxs
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:rosefall> ${stage}/rosefall.exe
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:rosefall_scr> ${stage}/rosefall.scr
+    COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${stage}/rosefall.ico
+    COMMAND ${ROSEFALL_WIXL} --arch x64 --output ${msi} -D Version=${PROJECT_VERSION} -D Exe=rosefall.exe
+            -D Scr=rosefall.scr -D Icon=rosefall.ico ${stage}/rosefall.wxs
+    DEPENDS ${wxs} ${icon} rosefall rosefall_scr
+    COMMENT "Building the Windows installer with wixl"
+    VERBATIM)
+  add_custom_target(msi DEPENDS ${msi})
+  # The programs go in without their debug information, as into the ZIP.
+  add_dependencies(msi rosefall_split_debug rosefall_scr_split_debug)
+endfunction()
+
 if(WIN32)
   rosefall_windows_zip()
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL rosefall_windows_msi)
 else()
   rosefall_install_linux_files()
   rosefall_debian_package()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows ZIP that CPack makes: the program and its readme, and nothing else.
+# The Windows ZIP that CPack makes: the program, the screen saver and the readme,
+# and nothing else.
 # Usage: zip_test.sh BUILD_DIR VERSION
 set -uo pipefail
 build=$1 version=$2
@@ -14,12 +15,15 @@ zip="$out/rosefall-$version-windows-x64.zip"
 
 top=rosefall-$version-windows-x64
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected=$(printf '%s\n' "$top/README.txt" "$top/bin/rosefall.exe" | sort)
+expected=$(printf '%s\n' "$top/README.txt" "$top/bin/rosefall.exe" "$top/bin/rosefall.scr" | sort)
 [ "$listing" = "$expected" ] || fail "the ZIP holds:
 $listing"
 unzip -q "$zip" -d "$out/unpacked"
 grep -q "rosefall $version" "$out/unpacked/$top/README.txt" || fail "the readme does not state $version"
-file "$out/unpacked/$top/bin/rosefall.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
-  fail "rosefall.exe is $(file -b "$out/unpacked/$top/bin/rosefall.exe")"
+for program in rosefall.exe rosefall.scr; do
+  file "$out/unpacked/$top/bin/$program" | grep -q 'PE32+ executable (GUI) x86-64' ||
+    fail "$program is $(file -b "$out/unpacked/$top/bin/$program")"
+done
+grep -q 'rosefall.scr' "$out/unpacked/$top/README.txt" || fail "the readme does not tell of the screen saver"
 
 finish "Windows ZIP"
