@@ -4,10 +4,11 @@ server that logs every request. Everything a test starts is stopped again when
 it ends, whether it passed or not.
 
 The test files are run by ctest as
-    python3 test_page.py --site DIR --probe DIR --assets DIR TestCase.test_name
+    PYTHONPATH=tests/support python3 test_page.py --site DIR --probe DIR --assets DIR TestCase.test_name
+with the screenshots, the panels' places and the one way to wait from
+rosefall_testing, which the X11 tests use too.
 """
 
-import argparse
 import base64
 import fcntl
 import functools
@@ -17,95 +18,16 @@ import os
 import queue
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import unittest
 
+from rosefall_testing.images import Image
+from rosefall_testing.waiting import wait_until
+
 START_DEADLINE = 20.0  # s: the browser starting, the page loading
 REPLY_DEADLINE = 20.0  # s: one DevTools command answered
-
-# Set from the command line by main().
-PATHS = argparse.Namespace(site=None, probe=None, assets=None)
-
-
-def wait_until(predicate, timeout, what, interval=0.02):
-    """Polls predicate until it returns something true; returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}")
-        time.sleep(interval)
-
-
-class Image:
-    """An RGB picture, row by row."""
-
-    def __init__(self, width, height, rgb):
-        self.width = width
-        self.height = height
-        self.rgb = rgb
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.rgb[at:at + 3])
-
-    def crop(self, x, y, width, height):
-        rows = [self.rgb[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + width)]
-                for r in range(height)]
-        return Image(width, height, b"".join(rows))
-
-    @staticmethod
-    def decode(data):
-        """Any picture file ImageMagick reads (PNG, GIF), as RGB."""
-        size = subprocess.run(["convert", "-", "-format", "%w %h", "info:"], input=data,
-                              capture_output=True, check=True).stdout.split()
-        rgb = subprocess.run(["convert", "-", "-depth", "8", "rgb:-"], input=data, capture_output=True,
-                             check=True).stdout
-        return Image(int(size[0]), int(size[1]), rgb)
-
-
-def lit_pixels(image, skip=()):
-    """Every pixel that is not black, outside the rectangles in skip."""
-    lit = set()
-    row_bytes = 3 * image.width
-    for y in range(image.height):
-        row = image.rgb[y * row_bytes:(y + 1) * row_bytes]
-        if not row.strip(b"\0"):
-            continue
-        for x in range(image.width):
-            if row[3 * x:3 * x + 3] != b"\0\0\0" and not any(inside(r, x, y) for r in skip):
-                lit.add((x, y))
-    return lit
-
-
-def inside(rect, x, y):
-    rx, ry, rw, rh = rect
-    return rx <= x < rx + rw and ry <= y < ry + rh
-
-
-def clusters(points):
-    """Bounding boxes (x, y, width, height) of 8-connected groups of points."""
-    left = set(points)
-    boxes = []
-    while left:
-        stack = [left.pop()]
-        xs, ys = [], []
-        while stack:
-            x, y = stack.pop()
-            xs.append(x)
-            ys.append(y)
-            for dx in (-1, 0, 1):
-                for dy in (-1, 0, 1):
-                    if (x + dx, y + dy) in left:
-                        left.remove((x + dx, y + dy))
-                        stack.append((x + dx, y + dy))
-        boxes.append((min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1))
-    return boxes
 
 
 class Server:
@@ -265,7 +187,7 @@ class Browser:
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png")["data"]
-        return Image.decode(base64.b64decode(data))
+        return Image.from_png(base64.b64decode(data))
 
     def mouse(self, kind, x, y, button="left"):
         """A mouse event at a device pixel."""
@@ -314,12 +236,3 @@ class PageTest(unittest.TestCase):
         self.addCleanup(browser.stop)
         return browser
 
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--site", required=True)
-    parser.add_argument("--probe")
-    parser.add_argument("--assets")
-    known, rest = parser.parse_known_args()
-    PATHS.site, PATHS.probe, PATHS.assets = known.site, known.probe, known.assets
-    unittest.main(module="__main__", argv=[sys.argv[0], "-v", *rest])

@@ -4,61 +4,48 @@ the whole height, 64 ticks a second, a click on the surface that ends it and
 nothing else that does, a viewport that changes size, and one line of text on
 a browser that cannot run it."""
 
-import math
 import os
 import time
-import unittest
 
-import browser
-from browser import PATHS, Image, PageTest, clusters, lit_pixels, wait_until
+from browser import PageTest
+from rosefall_testing import panels
+from rosefall_testing.case import OPTIONS, main
+from rosefall_testing.images import BLACK, WHITE, clusters, picture
+from rosefall_testing.waiting import wait_until
 
-WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
 MAX_DROPS = 50
 # A drop's radius is at most 16 twips: at most 3 pixels across at 15 twips a
 # pixel, 4 at 12; two side by side span twice that.
 MAX_DROP_BOX = {1.0: 6, 1.25: 8}
-# The panels in twips, as the window description places them, and their pictures.
-PANELS = [((3240, 6480, 4455, 1935), "picture2.gif"), ((480, 5520, 2655, 3135), "picture1.gif")]
 SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm"}
 
 
-def twips_per_pixel(scale):
-    return 1440 / round(96 * scale)
+def dpi(scale):
+    """The logical dpi of a device scale: a CSS pixel is 1/96 inch, and the page
+    counts 1440 / round(96 * devicePixelRatio) twips to a device pixel."""
+    return 96 * scale
 
 
 def panel_places(scale):
-    """Each panel's place in device pixels, to the nearest pixel as the host rounds."""
-    tpp = twips_per_pixel(scale)
-
-    def px(twips):
-        return math.floor(twips / tpp + 0.5)
-
-    return [tuple(px(v) for v in place) for place, _ in PANELS]
+    """Each panel's place in device pixels, Picture1's first."""
+    return panels.places(dpi(scale))
 
 
-def face(gif, width, height):
-    """What a panel of this size shows: the picture 1:1 from its top-left corner,
-    black (the panels' BackColor) where the picture does not reach."""
-    with open(os.path.join(PATHS.assets, gif), "rb") as file:
-        picture = Image.decode(file.read())
-    rows = []
-    for y in range(height):
-        row = picture.rgb[3 * y * picture.width:3 * (y * picture.width + min(width, picture.width))] \
-            if y < picture.height else b""
-        rows.append(row + b"\0" * (3 * width - len(row)))
-    return Image(width, height, b"".join(rows))
+def face(panel, width, height):
+    """What a panel of this size shows: its picture 1:1 from its top-left corner,
+    its BackColor where the picture does not reach."""
+    return picture(os.path.join(OPTIONS.assets, panel.gif)).cut(width, height, panel.back)
 
 
 def drops(image, scale):
-    return lit_pixels(image, skip=panel_places(scale))
+    return image.lit(panel_places(scale))
 
 
 class Session(PageTest):
     """One browser on the page, at a size and a device scale."""
 
     def start(self, site=None, width=1280, height=720, scale=1.0, flags=(), before_load=None):
-        self.server = self.serve(site or PATHS.site)
+        self.server = self.serve(site or OPTIONS.site)
         self.chromium = self.browser(extra_flags=flags, width=width, height=height, scale=scale)
         self.scale = scale
         # Every violation of the page's Content-Security-Policy is kept where a
@@ -81,20 +68,25 @@ class Session(PageTest):
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
         for box in boxes:
-            self.assertLessEqual(max(box[2], box[3]), MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
+            self.assertLessEqual(max(box.width, box.height), MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
         return lit
 
     def assert_pictures(self, image, scale):
-        for (x, y, w, h), (_, gif) in zip(panel_places(scale), PANELS):
+        for panel in panels.PANELS:
+            x, y, w, h = place = panel.place(dpi(scale))
+            # A small viewport cuts a panel at its edge; the part in it is checked.
+            w, h = min(w, image.width - x), min(h, image.height - y)
             shown = image.crop(x, y, w, h)
-            expected = face(gif, w, h)
-            wrong = sum(1 for i in range(0, len(shown.rgb), 3) if shown.rgb[i:i + 3] != expected.rgb[i:i + 3])
-            self.assertEqual(wrong, 0, f"{gif} at {(x, y, w, h)}: {wrong} pixels differ")
+            expected = face(panel, w, h)
+            if shown.rgb != expected.rgb:
+                wrong = shown.differences(expected)
+                self.fail(f"{panel.gif} at {tuple(place)}: {len(wrong)} pixels differ, first at {wrong[0]}")
 
     def assert_running(self):
+        """The drops move within a tenth of a second: still raining."""
         before = drops(self.chromium.screenshot(), self.scale)
-        time.sleep(0.1)
-        self.assertNotEqual(before, drops(self.chromium.screenshot(), self.scale), "still raining")
+        wait_until(lambda: drops(self.chromium.screenshot(), self.scale) != before, 0.1,
+                   "the drops to move: still raining")
 
     def assert_ended(self):
         """Nothing left on the page, black and still, and no canvas."""
@@ -144,10 +136,13 @@ class Page(Session):
         lit = self.assert_rain(first)
         quarters = {y * 4 // first.height for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
-        time.sleep(0.1)
-        second = self.assert_rain(chromium.screenshot())
-        self.assertNotEqual(lit, second, "the drops move")
-        self.assertLessEqual(len(lit & second), 5, "nothing left behind where a drop was")
+        # Within a tenth of a second the drops move on, and nothing is left
+        # behind where they were; every frame on the way is rain too.
+        def moved_on():
+            second = self.assert_rain(chromium.screenshot())
+            return second != lit and len(lit & second) <= 5
+
+        wait_until(moved_on, 0.1, "the drops to move on, leaving at most 5 of their pixels lit")
 
     def test_pictures_and_rain_at_scale_1(self):
         self.check_pictures_and_rain(1.0)
@@ -158,7 +153,7 @@ class Page(Session):
 
 class Ticks(Session):
     def test_64_a_second(self):
-        chromium = self.start(site=PATHS.probe)
+        chromium = self.start(site=OPTIONS.probe)
         wait_until(lambda: self.ticks() > 0, 5, "the first tick")
         rate = chromium.evaluate(
             "new Promise(done => { const t0 = performance.now(), n0 = self.rosefallTicks;"
@@ -170,7 +165,7 @@ class Ending(Session):
     def test_a_left_or_right_click_on_the_surface_ends_it(self):
         for button in ("left", "right"):
             with self.subTest(button=button):
-                chromium = self.start(site=PATHS.probe)
+                chromium = self.start(site=OPTIONS.probe)
                 self.wait_for_rain()
                 chromium.click(700, 100, button)
                 self.assert_ended()
@@ -195,7 +190,7 @@ class NotEnding(Session):
     def test_a_click_on_a_panel_does_nothing_just_outside_ends_it(self):
         chromium = self.start()
         self.wait_for_rain()
-        x, y, w, h = panel_places(1.0)[0]
+        x, y, w, h = panel_places(1.0)[1]  # Picture2's
         for px, py in ((x, y), (x + w - 1, y + h - 1), (x + w // 2, y + h // 2)):
             chromium.click(px, py)
             chromium.click(px, py, "right")
@@ -218,7 +213,7 @@ class NotEnding(Session):
 
 class Visibility(Session):
     def test_it_starts_when_first_shown(self):
-        self.server = self.serve(PATHS.probe)
+        self.server = self.serve(OPTIONS.probe)
         chromium = self.chromium = self.browser()
         self.scale = 1.0
         chromium.cover()
@@ -232,7 +227,7 @@ class Visibility(Session):
         self.assert_rain(chromium.screenshot())
 
     def test_nothing_bursts_when_a_hidden_page_returns(self):
-        chromium = self.start(site=PATHS.probe)
+        chromium = self.start(site=OPTIONS.probe)
         wait_until(lambda: self.ticks() > 0, 5, "the first tick")
         chromium.cover()
         time.sleep(2)
@@ -299,4 +294,4 @@ class Unsupported(Session):
 
 
 if __name__ == "__main__":
-    browser.main()
+    main(site={"required": True}, probe={}, assets={})

@@ -1,16 +1,18 @@
-"""What every end-to-end, fault, Wine and benchmark script of rosefall shares: a
-private X server, a window manager, the program under test, screenshots, the
-panels' places, one way to wait and one way to fail (unittest's).
+"""What every end-to-end, fault, Wine, browser and benchmark script of rosefall
+shares: a private X server, a window manager, the program under test,
+screenshots, the panels' places, one way to wait and one way to fail
+(unittest's). The browser tests drive Chromium themselves (tests/web/browser.py)
+and take the rest from here.
 
     display.Display         Xvfb on a free display, torn down even when it fails to start
     display.WindowManager   openbox in a home of its own, ready once its startup command ran
     program.Program         the program (or any client) in a process group of its own
     program.WineProgram     the Windows build under Wine, on the same display
-    images.Image            an RGB screenshot, read from xwd, with pixel and region helpers
+    images.Image            an RGB screenshot, read from xwd or PNG, with pixel and region helpers
     panels.PANELS           the two panels, from the window description's twips
     waiting.wait_until      polls a condition until a deadline, failing with a message
     case.DesktopCase        a unittest case whose displays and programs end with it
     xproto.Connection       a bare X client for what no X tool does
 
-Only Python's standard library and Debian's X tools are used.
+Only Python's standard library, Debian's X tools and ImageMagick are used.
 """

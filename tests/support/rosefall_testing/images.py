@@ -1,9 +1,10 @@
 """Screenshots and pictures as RGB pixels, with what the tests ask of them:
 a pixel, a region, the lit pixels, the colours, the drops as clusters.
 
-Screenshots come from xwd, read here for every true-colour layout a server
-hands out (16, 24 or 32 bits a pixel, any channel masks); pictures come from
-ImageMagick, a reading of the GIFs independent of the program's own.
+Screenshots of an X server come from xwd, read here for every true-colour
+layout a server hands out (16, 24 or 32 bits a pixel, any channel masks); a
+browser's come as PNG, and pictures as GIF: both are read by ImageMagick, a
+reading independent of the program's own.
 """
 
 import array
@@ -42,6 +43,17 @@ class Image:
 
     def crop(self, x, y, width, height):
         rows = [self.rgb[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + width)] for r in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def cut(self, width, height, back=BLACK):
+        """The picture 1:1 from its top-left corner in a frame of width x height,
+        cut at the frame's edges, back where it does not reach: what a panel of
+        that size shows for it."""
+        fill = bytes(back)
+        rows = []
+        for y in range(height):
+            row = self.rgb[3 * y * self.width:3 * (y * self.width + min(width, self.width))] if y < self.height else b""
+            rows.append(row + fill * (width - len(row) // 3))
         return Image(width, height, b"".join(rows))
 
     def masked(self, skip):
@@ -94,10 +106,18 @@ class Image:
 
     @staticmethod
     def from_ppm(data):
-        parts = data.split(maxsplit=4)
-        if parts[0] != b"P6" or parts[3] != b"255":
+        """An 8-bit binary PPM without comments. Exactly one whitespace byte ends
+        the header: the pixels after it may start with bytes that look like more."""
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        if not header:
             raise ValueError("not an 8-bit binary PPM")
-        return Image(int(parts[1]), int(parts[2]), parts[4][:3 * int(parts[1]) * int(parts[2])])
+        width, height = int(header[1]), int(header[2])
+        return Image(width, height, data[header.end():header.end() + 3 * width * height])
+
+    @staticmethod
+    def from_png(data):
+        """A PNG file's bytes, such as a browser's screenshot."""
+        return _magick("png:-", data)
 
     @staticmethod
     def from_xwd(data):
@@ -161,10 +181,16 @@ def clusters(points):
     return boxes
 
 
+def _magick(source, data=None):
+    """What ImageMagick reads from source (a file, or data on its input), as RGB."""
+    ppm = subprocess.run(["convert", source, "-depth", "8", "ppm:-"], input=data, capture_output=True,
+                         check=True).stdout
+    return Image.from_ppm(ppm)
+
+
 def picture(path):
     """A GIF's first frame as an Image, decoded by ImageMagick."""
-    data = subprocess.run(["convert", path + "[0]", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    return Image.from_ppm(data)
+    return _magick(path + "[0]")
 
 
 def keep(image, name):
