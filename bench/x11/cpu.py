@@ -66,9 +66,10 @@ def status(pid, name):
 
 
 @contextlib.contextmanager
-def server(size):
-    """A fresh Xvfb with a black root and a bare connection to it for watching."""
-    with Display(size, black_root=True) as display, display.connect() as x:
+def server(size, **options):
+    """A fresh Xvfb with a black root and a bare connection to it for watching;
+    options as Display takes them."""
+    with Display(size, black_root=True, **options) as display, display.connect() as x:
         display.x = x
         yield display
 

@@ -9,11 +9,11 @@ hack's first frame.
 
 One Xvfb at 1920x1080 with no window manager. The daemon runs as the user
 nobody (it launches no hack as root) in a private home whose .xscreensaver
-lists only the hack, with a copy of the hack that nobody can run. CPU is the
-scheduler's run time from /proc/PID/schedstat, in percent of one core. The
-first frame is the first white pixel above the panels on the screen, looked at
-through the server's own GetImage, from the moment the activation command is
-started.
+lists only the hack, with a copy of the hack that nobody can run (see
+tests/support/rosefall_testing/xscreensaver.py). CPU is the scheduler's run
+time from /proc/PID/schedstat, in percent of one core. The first frame is the
+first white pixel above the panels on the screen, looked at through the
+server's own GetImage, from the moment the activation command is started.
 
 The daemon asks for a backing store (Always) on the window it gives its hacks,
 and the server keeps one by drawing the whole window's tree off screen and
@@ -24,118 +24,30 @@ no daemon, costs the server as much; without one, as little as the program).
 
 import argparse
 import os
-import pwd
-import shutil
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import cpu  # noqa: E402
+import cpu  # noqa: E402  which puts the tests' shared desktop, rosefall_testing, on the path
+
+from rosefall_testing.program import Program  # noqa: E402
+from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.xscreensaver import Daemon  # noqa: E402
 
 SIZE = (1920, 1080)
-USER = "nobody"
-SETTINGS = """\
-mode: one
-selected: 0
-timeout: 1:00:00
-cycle: 0
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-grabDesktopImages: False
-programs: rosefall-saver --root \\n\\
-
-"""
+START = 10.0  # s: the hack launched, its first frame, the program's first frame
+GONE = 3.0  # s: the hack ending once unblanked
+AFTER_KILL = 10.0  # s: the hack ending once its hung worker has been ended
+POLL = 0.005  # s: how often the first frame is looked for
 
 
-class Daemon:
-    """The xscreensaver daemon as nobody on the server, with the hack's copy."""
-
-    def __init__(self, server, saver):
-        self.server = server
-        self.home = tempfile.mkdtemp(prefix="rosefall-saver-bench-")
-        self.bin = os.path.join(self.home, "bin")
-        os.mkdir(self.bin)
-        self.hack = os.path.join(self.bin, "rosefall-saver")
-        shutil.copy(saver, self.hack)
-        with open(os.path.join(self.home, ".xscreensaver"), "w") as out:
-            out.write(SETTINGS)
-        user = pwd.getpwnam(USER)
-        for path in (self.home, self.bin, self.hack, os.path.join(self.home, ".xscreensaver")):
-            os.chown(path, user.pw_uid, user.pw_gid)
-            os.chmod(path, 0o755)
-        self.display = f":{server.number}"
-        self.process = subprocess.Popen(
-            ["runuser", "-u", USER, "--", "env", "-i", f"HOME={self.home}", f"DISPLAY={self.display}",
-             f"PATH={self.bin}:/usr/bin:/bin", "xscreensaver", "-no-splash"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_for(lambda: self.command("-version", check=False), "the daemon")
-
-    def command(self, verb, check=True):
-        done = subprocess.run(["runuser", "-u", USER, "--", "env", f"HOME={self.home}", f"DISPLAY={self.display}",
-                               "xscreensaver-command", verb], capture_output=True, timeout=10)
-        if check and done.returncode != 0:
-            raise RuntimeError(f"xscreensaver-command {verb}: {done.stderr.decode().strip()}")
-        return done.returncode == 0
-
-    def hack_pids(self):
-        pids = []
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                if os.readlink(f"/proc/{entry}/exe") == self.hack:
-                    with open(f"/proc/{entry}/stat") as stat:
-                        if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
-                            pids.append(int(entry))
-            except OSError:
-                continue
-        return pids
-
-    @staticmethod
-    def wait_for(predicate, what, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while not (value := predicate()):
-            if time.monotonic() > deadline:
-                raise RuntimeError(f"timed out waiting for {what}")
-            time.sleep(0.005)
-        return value
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-        shutil.rmtree(self.home, True)
-
-
-def activation_ms(server, daemon):
+def activation_ms(display, daemon):
     """Milliseconds from the activation command to the hack's first drop."""
     started = time.monotonic()
     daemon.command("-activate")
-    daemon.wait_for(server.shows_drops, "the hack's first frame")
-    return (time.monotonic() - started) * 1000
-
-
-def deactivate(daemon):
-    """Unblanks. The daemon's worker now and then hangs in its own SIGTERM
-    handler before it stops the hack (tests/x11saver/saverdesk.py says more):
-    it is ended then, and the hack with its window."""
-    workers = {parent_of(pid) for pid in daemon.hack_pids()}
-    daemon.command("-deactivate")
-    try:
-        daemon.wait_for(lambda: not daemon.hack_pids(), "the hack to end", timeout=3)
-    except RuntimeError:
-        for worker in workers:
-            os.kill(worker, signal.SIGKILL)
-        daemon.wait_for(lambda: not daemon.hack_pids(), "the hack to end")
-
-
-def parent_of(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        return int(stat.read().rsplit(")", 1)[1].split()[1])
+    wait_until(lambda: cpu.shows_drops(display), START, "the hack's first frame", POLL)
+    return (time.monotonic() - started) * 1000, daemon.launched(START)
 
 
 def main():
@@ -148,32 +60,33 @@ def main():
     parser.add_argument("--activations", type=int, default=5)
     args = parser.parse_args()
 
-    server = cpu.Server(SIZE)
-    subprocess.run(["xhost", "+"], env=server.env, capture_output=True, check=True)  # for nobody's daemon
-    daemon = Daemon(server, args.saver)
-    try:
-        firsts = []
-        for _ in range(args.activations):
-            firsts.append(activation_ms(server, daemon))
-            deactivate(daemon)
-        daemon.command("-activate")
-        hack = daemon.wait_for(daemon.hack_pids, "the hack")[0]
-        daemon.wait_for(server.shows_drops, "the hack's drops")
-        time.sleep(1)  # past start-up
-        hack_cpu = cpu.cpu_over(args.seconds, hack)[1]
-        hack_with_server = cpu.cpu_over(args.seconds, hack, server.process.pid)[1]
-        deactivate(daemon)
+    with cpu.server(SIZE, open_access=True) as display:  # open to nobody's daemon
+        daemon = Daemon(display, args.saver)
+        try:
+            daemon.start()
+            firsts = []
+            for _ in range(args.activations):
+                first, pid = activation_ms(display, daemon)
+                firsts.append(first)
+                daemon.deactivate(pid, GONE, AFTER_KILL)
+            _, hack = activation_ms(display, daemon)
+            time.sleep(1)  # past start-up
+            hack_cpu = cpu.cpu_over(args.seconds, hack)[1]
+            hack_with_server = cpu.cpu_over(args.seconds, hack, display.server.pid)[1]
+            daemon.deactivate(hack, GONE, AFTER_KILL)
 
-        program = subprocess.Popen([args.rosefall], env=server.env)
-        daemon.wait_for(server.shows_drops, "the program's drops")
-        time.sleep(1)
-        program_cpu = cpu.cpu_over(args.seconds, program.pid)[1]
-        program_with_server = cpu.cpu_over(args.seconds, program.pid, server.process.pid)[1]
-        program.terminate()
-        program.wait(5)
-    finally:
-        daemon.stop()
-        server.stop()
+            with Program(display, [args.rosefall]) as program:
+                def drops():
+                    if not program.running():
+                        raise AssertionError(f"the program ended: {program.stderr()!r}")
+                    return cpu.shows_drops(display)
+
+                wait_until(drops, START, "the program's drops", POLL)
+                time.sleep(1)  # past start-up
+                program_cpu = cpu.cpu_over(args.seconds, program.pid)[1]
+                program_with_server = cpu.cpu_over(args.seconds, program.pid, display.server.pid)[1]
+        finally:
+            daemon.close()
 
     label = f"{SIZE[0]}x{SIZE[1]}"
     print(f"{label}: rosefall-saver under xscreensaver {hack_cpu:5.2f} % of a core"

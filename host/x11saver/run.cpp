@@ -34,46 +34,56 @@ void Report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()
 
 class Loop {
  public:
-  Loop(x11::Connection& connection, Session& session, Events& events, const x11::SignalWatch& signals)
-      : connection_(connection), session_(session), events_(events), signals_(signals) {}
+  Loop(x11::Connection& connection, Session& session, Events& events, x11::Painter& painter,
+       const x11::SignalWatch& signals)
+      : connection_(connection), session_(session), events_(events), painter_(painter), signals_(signals) {}
 
   // Runs until the session ends, a signal comes or the window goes; returns the
   // exit status.
   int Run();
 
  private:
-  void Wait();
-  void Drain();
+  bool Wait();
+  int Drain(bool read);
+  void Flush();
   void Tick();
   [[nodiscard]] bool over() const { return !session_.running() || signalled_ || events_.window_gone(); }
 
   x11::Connection& connection_;
   Session& session_;
   Events& events_;
+  x11::Painter& painter_;
   const x11::SignalWatch& signals_;
   bool signalled_ = false;
 };
 
-// Everything is flushed through Xlib after each turn, so the loop only ever
-// sleeps with nothing left to send.
 int Loop::Run() {
-  Display* display = connection_.display();
-  XFlush(display);
+  Flush();
   while (!over()) {
-    // Events Xlib has already read wait in its queue; poll would not see them.
-    if (XQLength(display) == 0) Wait();
-    Drain();
+    const bool readable = Wait();
+    Drain(readable);
     Tick();
-    XFlush(display);
+    Flush();
   }
   // The daemon stops its hacks with a signal, or by destroying their window,
   // when the screen unblanks: both are the normal end.
   return signalled_ || events_.window_gone() ? kSuccess : session_.exit_status();
 }
 
-// Sleeps until the next deadline, a signal or data from the server; reads the
-// connection only when poll says it has something.
-void Loop::Wait() {
+// The drawing goes out through the painter's own stream, everything else
+// through Xlib. Xlib's flush goes through XCB, which may read what the server
+// sent meanwhile into its queue, where poll would not see it: the loop only
+// sleeps once that queue is empty.
+void Loop::Flush() {
+  do {
+    painter_.Flush();
+    XFlush(connection_.display());
+  } while (Drain(false) > 0 && !over());
+}
+
+// Sleeps until the next deadline, a signal or data from the server; says
+// whether the server has something to read.
+bool Loop::Wait() {
   std::array<pollfd, 2> fds{{{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
   timespec timeout{};
   const timespec* until = nullptr;
@@ -83,17 +93,22 @@ void Loop::Wait() {
     until = &timeout;
   }
   const nfds_t count = signals_.fd() >= 0 ? 2 : 1;
-  if (ppoll(fds.data(), count, until, nullptr) < 0) return;  // EINTR: look again
+  if (ppoll(fds.data(), count, until, nullptr) < 0) return false;  // EINTR: look again
   if (count == 2 && fds[1].revents != 0) signalled_ = true;
-  if (fds[0].revents != 0) XEventsQueued(connection_.display(), QueuedAfterReading);
+  return fds[0].revents != 0;
 }
 
-void Loop::Drain() {
-  while (!over() && XQLength(connection_.display()) > 0) {
-    XEvent event;
-    XNextEvent(connection_.display(), &event);
+// Hands every event the server has sent to the hack; reads the socket first
+// when poll said it has something. Returns how many there were.
+int Loop::Drain(bool read) {
+  int handled = 0;
+  XEvent event;
+  while (!over() && connection_.NextEvent(read, event)) {
+    read = false;
     events_.Handle(event);
+    ++handled;
   }
+  return handled;
 }
 
 // A tick that falls due first follows the host's size, and takes in what the
@@ -103,7 +118,7 @@ void Loop::Tick() {
   const std::optional<Nanos> deadline = session_.NextDeadline();
   if (!deadline || session_.sink().Now() < *deadline) return;
   events_.FollowHost();
-  Drain();
+  Drain(false);
   if (!over()) session_.ClockReached(session_.sink().Now());
 }
 
@@ -128,7 +143,7 @@ int RunOn(x11::Connection& connection, const Project& project, const Target& tar
   const ::Window scene = CreateScene(connection, session, *host);
   painter.Attach(scene);
   Events events(connection, session, *host, scene);
-  return Loop(connection, session, events, signals).Run();
+  return Loop(connection, session, events, painter, signals).Run();
 }
 
 int Run(const Project& project, std::span<char* const> args) {

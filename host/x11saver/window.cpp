@@ -1,6 +1,8 @@
 #include "host/x11saver/window.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace host::saver {
 namespace {
@@ -58,8 +60,10 @@ std::optional<HostWindow> OpenHost(x11::Connection& connection, const Target& ta
       host.root = true;
       break;
   }
+  // Asked first through XCB, which hands a missing window back as an error: Xlib
+  // takes an error in a reply for a lost connection once XCB owns the events.
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(connection.display(), host.window, &attributes) == 0) {
+  if (!HostSize(connection, host.window) || XGetWindowAttributes(connection.display(), host.window, &attributes) == 0) {
     error = "rosefall-saver: no window " + Hex(host.window) + " on the display";
     return std::nullopt;
   }
@@ -73,17 +77,19 @@ std::optional<HostWindow> OpenHost(x11::Connection& connection, const Target& ta
   return host;
 }
 
+// Through XCB, which returns the server's error for a window that has gone,
+// where Xlib, with XCB owning the events, would take it for a lost connection.
 std::optional<x11::Size> HostSize(x11::Connection& connection, ::Window host) {
-  ::Window root = x11::kNone;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  if (XGetGeometry(connection.display(), host, &root, &x, &y, &width, &height, &border, &depth) == 0)
+  xcb_connection_t* xcb = connection.xcb();
+  xcb_generic_error_t* error = nullptr;
+  const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
+      xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, static_cast<xcb_drawable_t>(host)), &error), &std::free);
+  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> owned_error(error, &std::free);
+  if (reply == nullptr) {
+    if (xcb_connection_has_error(xcb) != 0) x11::LostConnection();
     return std::nullopt;
-  return x11::Size{static_cast<int>(width), static_cast<int>(height)};
+  }
+  return x11::Size{reply->width, reply->height};
 }
 
 ::Window CreateScene(x11::Connection& connection, const Session& session, const HostWindow& host) {

@@ -2,19 +2,8 @@
 dpi, showing its picture 1:1 from its top-left corner, cut at its edges, black
 where the picture does not reach, never drawn over by a drop."""
 
-import os
-import subprocess
-
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, DesktopCase, main
-from rosefall_testing.images import Image
-
-
-def face(gif, width, height):
-    """What a panel of this size shows for the named picture in assets/, by the host's own decoder."""
-    data = subprocess.run([OPTIONS.face, os.path.join(OPTIONS.assets, gif), str(width), str(height)],
-                          capture_output=True, check=True).stdout
-    return Image.from_ppm(data)
 
 
 class Panels(DesktopCase):
@@ -27,7 +16,7 @@ class Panels(DesktopCase):
         shots = [shot for shot, _ in self.wait_for_frames(display, program, places, frames=2)]
         for panel in panels.PANELS:
             x, y, width, height = place = panel.place(dpi)
-            expected = face(panel.gif, width, height)
+            expected = panel.face(OPTIONS.face, OPTIONS.assets, width, height)
             self.assertTrue(expected.lit(), f"{panel.gif} shows nothing: a poor test picture")
             for shot in shots:
                 shown = shot.crop(x, y, width, height)

@@ -3,33 +3,31 @@ dialog reads it: one <screensaver> element naming the program, a label, the
 arguments the dialog puts on the hack's command line, and a description of
 plain text. The arguments must be ones the hack itself accepts.
 
-    python3 config_test.py --xml rosefall.xml --saver BIN
+    PYTHONPATH=tests/support python3 config_test.py --xml rosefall.xml --saver BIN
 """
 
-import argparse
 import os
 import subprocess
-import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
+
+from rosefall_testing import case
+from rosefall_testing.case import OPTIONS
 
 # The elements the dialog understands inside <screensaver>; anything else it
 # would ignore, so it is a mistake here.
 KNOWN = {"command", "boolean", "number", "select", "string", "file", "hgroup", "vgroup", "video",
          "xscreensaver-updater", "xscreensaver-image", "xscreensaver-text", "_description"}
 
-PATHS = argparse.Namespace(xml=None, saver=None)
-
-
 class SettingsEntry(unittest.TestCase):
     def setUp(self):
-        with open(PATHS.xml, "rb") as source:
+        with open(OPTIONS.xml, "rb") as source:
             self.raw = source.read()
         self.root = ElementTree.fromstring(self.raw)
 
     def test_names_the_program_and_labels_it(self):
         self.assertEqual(self.root.tag, "screensaver")
-        self.assertEqual(self.root.get("name"), os.path.basename(PATHS.saver))
+        self.assertEqual(self.root.get("name"), os.path.basename(OPTIONS.saver))
         self.assertEqual(self.root.get("_label"), "Rosefall")
         self.assertTrue(self.raw.startswith(b'<?xml version="1.0" encoding="ISO-8859-1"?>'))
         self.raw.decode("ascii")  # the same bytes in either encoding
@@ -50,20 +48,11 @@ class SettingsEntry(unittest.TestCase):
         # Without a display the hack gets as far as opening it: past its
         # arguments, which it would have refused first.
         env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "XSCREENSAVER_WINDOW")}
-        done = subprocess.run([PATHS.saver, *args], env=env, capture_output=True, text=True, timeout=10)
+        done = subprocess.run([OPTIONS.saver, *args], env=env, capture_output=True, text=True, timeout=10)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, "")
         self.assertRegex(done.stderr, r"^rosefall[-a-z]*: no display: DISPLAY is not set\n$")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--xml", required=True)
-    parser.add_argument("--saver", required=True)
-    known, rest = parser.parse_known_args()
-    PATHS.xml, PATHS.saver = known.xml, known.saver
-    unittest.main(module="__main__", argv=[sys.argv[0], "-v", *rest])
-
-
 if __name__ == "__main__":
-    main()
+    case.main("--xml", "--saver")

@@ -3,66 +3,65 @@ window manager, with the whole scene in it, deaf to clicks and keys, ended by
 the window manager's close."""
 
 import signal
-import subprocess
-import unittest
 
 import saverdesk
-import xsession
-from xsession import Desktop, wait_until
+from rosefall_testing.waiting import wait_until
+from saverdesk import SaverCase
 
 SIZE = (800, 600)
 
 
-class OwnWindow(unittest.TestCase):
+class OwnWindow(SaverCase):
     def start(self, args):
-        desktop = Desktop(self)
-        env = dict(desktop.env)
-        env.pop("XSCREENSAVER_WINDOW", None)
-        hack = desktop.spawn([saverdesk.PATHS.saver, *args], env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE)
-
-        def window():
-            self.assertIsNone(hack.poll(), "the hack ended")
-            found = desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "^rosefall-saver$"],
-                                check=False).split()
-            return found[0] if found else None
-
-        window_id = wait_until(window, xsession.START_DEADLINE, "the hack's window")
-        return desktop, hack, window_id
-
-    def place(self, desktop, window_id):
-        info = desktop.run(["xwininfo", "-id", window_id])
-        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
-        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
-                int(fields["Width"]), int(fields["Height"]))
+        """A desktop with openbox and the hack in its own window there, once that is viewable."""
+        display = self.display(saverdesk.SCREEN)
+        hack = self.hack(display, args)
+        window = hack.wait_window(10)
+        found = display.run(["xdotool", "search", "--onlyvisible", "--classname", "^rosefall-saver$"],
+                            check=False).split()
+        self.assertIn(int(window, 16), [int(w) for w in found], "the hack's window is not of class rosefall-saver")
+        return display, hack, window
 
     def test_a_normal_window_showing_the_scene_closed_by_the_window_manager(self):
         for args in ([], ["-window"], ["--window"]):
             with self.subTest(args=args):
-                desktop, hack, window_id = self.start(args)
-                area = self.place(desktop, window_id)
+                display, hack, window = self.start(args)
+                area, _ = display.geometry(window)
                 self.assertEqual(area[2:], SIZE)
                 faces = saverdesk.panel_faces()
 
                 def scene():
-                    shot = desktop.screenshot()
+                    self.assert_running(hack)
+                    shot = display.screenshot()
                     return not saverdesk.scene_problems(shot, area, faces) and saverdesk.drops(shot, area)
 
                 wait_until(scene, saverdesk.SHOW_DEADLINE, "the scene in the hack's window")
-                desktop.xdotool("windowactivate", "--sync", window_id)
-                desktop.xdotool("mousemove", area[0] + 400, area[1] + 100)
+                display.xdotool("windowactivate", "--sync", window)
+                display.xdotool("mousemove", area[0] + 400, area[1] + 100)
                 for key in ("Escape", "Return", "space", "q"):
-                    desktop.xdotool("key", key)
+                    display.xdotool("key", key)
                 for button in (1, 2, 3):
-                    desktop.xdotool("click", button)
-                desktop.expect_running(hack)
-                desktop.xdotool("key", "alt+F4")
-                self.assertEqual(desktop.expect_exit(hack, 0), ("", ""))
+                    display.xdotool("click", button)
+                # The hack reads what the server sent it before it draws its next
+                # frame: frames drawn after the input show it was handled.
+                seen = [saverdesk.drops(display.screenshot(), area)]
+
+                def moved():
+                    self.assert_running(hack)
+                    lit = saverdesk.drops(display.screenshot(), area)
+                    if lit and lit != seen[-1]:
+                        seen.append(lit)
+                    return len(seen) > 3
+
+                wait_until(moved, saverdesk.SHOW_DEADLINE, "3 new frames of drops in the hack's window")
+                self.assert_running(hack)
+                display.xdotool("key", "alt+F4")
+                self.assertEqual(self.assert_exit(hack, 0, 2.0), ("", ""))
 
     def test_a_signal_ends_it(self):
-        desktop, hack, _ = self.start(["-window"])
+        _, hack, _ = self.start(["-window"])
         hack.send_signal(signal.SIGTERM)
-        self.assertEqual(desktop.expect_exit(hack, 0, deadline=1), ("", ""))
+        self.assertEqual(self.assert_exit(hack, 0, 1), ("", ""))
 
 
 if __name__ == "__main__":

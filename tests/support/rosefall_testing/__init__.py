@@ -13,6 +13,7 @@ and take the rest from here.
     waiting.wait_until      polls a condition until a deadline, failing with a message
     case.DesktopCase        a unittest case whose displays and programs end with it
     xproto.Connection       a bare X client for what no X tool does
+    xscreensaver.Daemon     the xscreensaver daemon as nobody, with the screen-saver hack as its only hack
 
 Only Python's standard library, Debian's X tools and ImageMagick are used.
 """

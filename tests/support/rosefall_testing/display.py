@@ -46,27 +46,28 @@ def _lock_owner(lock):
 class Display:
     """Xvfb on a display it picks itself (-displayfd), kept for the whole run
     (-noreset), of a chosen size, depth and logical dpi (Xft.dpi, when given).
-    The screen's first size is also the largest it can later grow to."""
+    The screen's first size is also the largest it can later grow to. With
+    open_access it takes any local client (-ac), also one run as another user."""
 
-    def __init__(self, size=(1280, 800), depth=24, dpi=None, randr=True, black_root=False):
+    def __init__(self, size=(1280, 800), depth=24, dpi=None, randr=True, black_root=False, open_access=False):
         self.size = tuple(size)
         self.server = None
         self.manager = None  # the window manager a test put on it, if any
         try:
-            self._start(depth, randr, black_root)
+            self._start(depth, randr, black_root, open_access)
             if dpi is not None:
                 self.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n")
         except BaseException:
             self.close()
             raise
 
-    def _start(self, depth, randr, black_root):
+    def _start(self, depth, randr, black_root, open_access):
         read_end, write_end = os.pipe()
         try:
             self.server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x{depth}",
                  "+extension" if randr else "-extension", "RANDR", "-nolisten", "tcp", "-noreset",
-                 *(["-br"] if black_root else [])],
+                 *(["-br"] if black_root else []), *(["-ac"] if open_access else [])],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
         finally:
@@ -131,8 +132,10 @@ class Display:
         """A bare X connection to this display (see xproto)."""
         return xproto.Connection(self.number)
 
-    def screenshot(self):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.name], capture_output=True,
+    def screenshot(self, window=None):
+        """The screen, or what one window holds (its backing store where it is covered)."""
+        where = ["-id", window] if window else ["-root"]
+        dump = subprocess.run(["xwd", *where, "-silent", "-display", self.name], capture_output=True,
                               timeout=START_DEADLINE, check=True).stdout
         return Image.from_xwd(dump)
 

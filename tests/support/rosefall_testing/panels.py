@@ -5,9 +5,10 @@ pixels at a logical dpi, rounded to the nearest pixel as the hosts do."""
 import math
 import os
 import re
+import subprocess
 from dataclasses import dataclass
 
-from .images import BLACK, Rect
+from .images import BLACK, Image, Rect
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scene", "description.cpp")
 # The BackColors the description names, as both hosts show them: system colour 7
@@ -27,6 +28,13 @@ class Panel:
     @property
     def gif(self):
         return self.name.lower() + ".gif"
+
+    def face(self, tool, assets, width, height):
+        """What the panel shows at a size, by the host's own decoder: tool is the
+        rosefall_panel_face program, assets the folder of the pictures."""
+        data = subprocess.run([tool, os.path.join(assets, self.gif), str(width), str(height)],
+                              capture_output=True, check=True).stdout
+        return Image.from_ppm(data)
 
     def place(self, dpi=96):
         """Where the panel is on the screen at a logical dpi."""

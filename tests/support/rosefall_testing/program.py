@@ -26,9 +26,12 @@ def _allow_core_dumps():
 class Program:
     """One run of argv on display. The window it shows is the first viewable one
     titled title that was not there before it started. With shell_redirect the
-    shell changes the descriptors the program starts with, then becomes it."""
+    shell changes the descriptors the program starts with, then becomes it. With
+    talk its standard input and output are pipes to the test, for a helper that
+    answers each line it is told with a line (see tell)."""
 
-    def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect=""):
+    def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect="",
+                 talk=False):
         self.display = display
         self.title = title
         self.window = None
@@ -51,8 +54,10 @@ class Program:
         env.pop("XAUTHORITY", None)
         with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
             self.started_at = time.monotonic()
-            self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                            stderr=err, start_new_session=True, preexec_fn=prepare)
+            self.process = subprocess.Popen(command, cwd=self.cwd, env=env,
+                                            stdin=subprocess.PIPE if talk else subprocess.DEVNULL,
+                                            stdout=subprocess.PIPE if talk else out, stderr=err, text=talk,
+                                            start_new_session=True, preexec_fn=prepare)
         self.pid = self.process.pid
 
     def _path(self, name):
@@ -79,6 +84,18 @@ class Program:
 
         self.window = wait_until(shown, timeout, f"the window titled {self.title}", 0.1)
         return self.window
+
+    # -- a helper's conversation -----------------------------------------------
+
+    def read_line(self):
+        """The next line a talking helper writes, without its line end."""
+        return self.process.stdout.readline().strip()
+
+    def tell(self, line):
+        """Tells a talking helper one line; returns the line it answers."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        return self.read_line()
 
     # -- its end --------------------------------------------------------------
 
@@ -131,6 +148,9 @@ class Program:
                 os.killpg(self.pid, signal.SIGKILL)
         with contextlib.suppress(subprocess.TimeoutExpired):
             self.process.wait(10)
+        for pipe in (self.process.stdin, self.process.stdout):
+            if pipe:
+                pipe.close()
         shutil.rmtree(self.output_dir, ignore_errors=True)
         if self.own_cwd:
             shutil.rmtree(self.cwd, ignore_errors=True)
