@@ -1,8 +1,9 @@
-// The cost of the rain field's routines on a full-HD in-memory surface: one tick
-// (50 drops erased, moved and drawn, 100 circles through the host) and one seeding
-// (500 drops, 1500 draws). Then a tick as the window backends run it, through
-// the surface model to its net change, both back to back and after the sleep
-// between two ticks, which leaves the caches cold.
+// The cost of the rain field's routines on a full-HD in-memory surface, each as
+// the host delivers it: one tick (50 drops erased, moved and drawn, 100 circles
+// through the host, then the net change painted) and one seeding (500 drops,
+// 1500 draws). Then a tick through the surface model to its net change alone,
+// without the host around it, both back to back and after the sleep between two
+// ticks, which leaves the caches cold.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,18 +27,18 @@ std::unique_ptr<host::offscreen::OffscreenHost> StartedScreen() {
   return screen;
 }
 
+// Through the host, so that each routine's writes are taken and painted at its
+// end, as on every platform.
 void RainTick(benchmark::State& state) {
   const auto screen = StartedScreen();
-  host::Form& form = screen->form();
-  for (auto _ : state) form.Timer();
+  for (auto _ : state) screen->RunTicks(1);
   state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(RainTick);
 
 void SeedDrops(benchmark::State& state) {
   const auto screen = StartedScreen();
-  host::Form& form = screen->form();
-  for (auto _ : state) form.Activate();
+  for (auto _ : state) screen->Activate();
   state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(SeedDrops);
