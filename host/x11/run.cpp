@@ -1,12 +1,9 @@
 // The X11 backend's run: start-up, then one loop that sleeps until the session's
 // next deadline or the next thing the server or a signal has to say, and hands
 // it to the session.
-#include <poll.h>
 #include <unistd.h>
 #include "host/x11/xlib.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -23,7 +20,6 @@
 namespace host::x11 {
 namespace {
 
-constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr int kFailure = 1;
 
 void Report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -73,18 +69,9 @@ void Loop::Flush() {
 // Sleeps until the next deadline, a signal or data from the server; says
 // whether the server has something to read.
 bool Loop::Wait() {
-  std::array<pollfd, 2> fds{{{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
-  timespec timeout{};
-  const timespec* until = nullptr;
-  if (const std::optional<Nanos> deadline = session_.NextDeadline()) {
-    const Nanos left = std::max<Nanos>(*deadline - session_.sink().Now(), 0);
-    timeout = {static_cast<time_t>(left / kNanosPerSecond), static_cast<long>(left % kNanosPerSecond)};
-    until = &timeout;
-  }
-  const nfds_t count = signals_.fd() >= 0 ? 2 : 1;
-  if (ppoll(fds.data(), count, until, nullptr) < 0) return false;  // EINTR: look again
-  if (count == 2 && fds[1].revents != 0) session_.Closed();
-  return fds[0].revents != 0;
+  const Woken woken = WaitForServer(connection_.fd(), signals_, session_.NextDeadline(), session_.sink().Now());
+  if (woken.signalled) session_.Closed();
+  return woken.readable;
 }
 
 // Hands every event the server has sent to the session; reads the socket first

@@ -1,11 +1,18 @@
 // The termination signals as the X11 loops hear them: through a descriptor in
-// their poll set rather than a handler.
+// their poll set rather than a handler; and the loops' one sleep.
 #pragma once
 
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <ctime>
+#include <optional>
+
+#include "host/common/timer.h"
 
 namespace host::x11 {
 
@@ -41,5 +48,29 @@ class SignalWatch {
   sigset_t set_;
   int fd_;
 };
+
+// What ended a sleep: data from the server, a termination signal, or neither
+// (the deadline, or an interruption: look again).
+struct Woken {
+  bool readable = false;
+  bool signalled = false;
+};
+
+// Sleeps until the deadline (with none, until something happens), a signal or
+// data from the server.
+inline Woken WaitForServer(int connection_fd, const SignalWatch& signals, std::optional<Nanos> deadline, Nanos now) {
+  constexpr Nanos kNanosPerSecond = 1'000'000'000;
+  std::array<pollfd, 2> fds{{{connection_fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}}};
+  timespec timeout{};
+  const timespec* until = nullptr;
+  if (deadline) {
+    const Nanos left = std::max<Nanos>(*deadline - now, 0);
+    timeout = {static_cast<time_t>(left / kNanosPerSecond), static_cast<long>(left % kNanosPerSecond)};
+    until = &timeout;
+  }
+  const nfds_t count = signals.fd() >= 0 ? 2 : 1;
+  if (ppoll(fds.data(), count, until, nullptr) < 0) return {};
+  return {.readable = fds[0].revents != 0, .signalled = count == 2 && fds[1].revents != 0};
+}
 
 }  // namespace host::x11

@@ -1,12 +1,9 @@
 // The screen-saver hack's run: its arguments, the window they name, then one
 // loop that sleeps until the session's next deadline, a signal or the server,
 // and asks for the host's size before each tick.
-#include <poll.h>
 #include <unistd.h>
 #include "host/x11/xlib.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -26,7 +23,6 @@
 namespace host::saver {
 namespace {
 
-constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
@@ -84,18 +80,10 @@ void Loop::Flush() {
 // Sleeps until the next deadline, a signal or data from the server; says
 // whether the server has something to read.
 bool Loop::Wait() {
-  std::array<pollfd, 2> fds{{{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
-  timespec timeout{};
-  const timespec* until = nullptr;
-  if (const std::optional<Nanos> deadline = session_.NextDeadline()) {
-    const Nanos left = std::max<Nanos>(*deadline - session_.sink().Now(), 0);
-    timeout = {static_cast<time_t>(left / kNanosPerSecond), static_cast<long>(left % kNanosPerSecond)};
-    until = &timeout;
-  }
-  const nfds_t count = signals_.fd() >= 0 ? 2 : 1;
-  if (ppoll(fds.data(), count, until, nullptr) < 0) return false;  // EINTR: look again
-  if (count == 2 && fds[1].revents != 0) signalled_ = true;
-  return fds[0].revents != 0;
+  const x11::Woken woken =
+      x11::WaitForServer(connection_.fd(), signals_, session_.NextDeadline(), session_.sink().Now());
+  if (woken.signalled) signalled_ = true;
+  return woken.readable;
 }
 
 // Hands every event the server has sent to the hack; reads the socket first
