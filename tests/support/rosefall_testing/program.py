@@ -26,9 +26,11 @@ def _allow_core_dumps():
 class Program:
     """One run of argv on display. The window it shows is the first viewable one
     titled title that was not there before it started. With shell_redirect the
-    shell changes the descriptors the program starts with, then becomes it."""
+    shell changes the descriptors the program starts with, then becomes it. With
+    stdin=subprocess.PIPE, tell() writes the program's input a line at a time."""
 
-    def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect=""):
+    def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect="",
+                 stdin=subprocess.DEVNULL):
         self.display = display
         self.title = title
         self.window = None
@@ -51,7 +53,7 @@ class Program:
         env.pop("XAUTHORITY", None)
         with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
             self.started_at = time.monotonic()
-            self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL, stdout=out,
+            self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=stdin, stdout=out,
                                             stderr=err, start_new_session=True, preexec_fn=prepare)
         self.pid = self.process.pid
 
@@ -99,6 +101,10 @@ class Program:
             raise AssertionError(f"the program did not end within {seconds:g} s")
         return status
 
+    def tell(self, line):
+        self.process.stdin.write(line.encode() + b"\n")
+        self.process.stdin.flush()
+
     def stdout(self):
         with open(self._path("stdout"), "rb") as f:
             return f.read()
@@ -131,6 +137,9 @@ class Program:
                 os.killpg(self.pid, signal.SIGKILL)
         with contextlib.suppress(subprocess.TimeoutExpired):
             self.process.wait(10)
+        if self.process.stdin:
+            with contextlib.suppress(OSError):
+                self.process.stdin.close()
         shutil.rmtree(self.output_dir, ignore_errors=True)
         if self.own_cwd:
             shutil.rmtree(self.cwd, ignore_errors=True)
@@ -146,11 +155,11 @@ class WineProgram(Program):
     """A Windows program under Wine on the display, in an initialised prefix.
     Ending it ends the prefix's Wine too, so that the next run starts afresh."""
 
-    def __init__(self, display, wine, prefix, exe, args=(), title="Form1"):
+    def __init__(self, display, wine, prefix, exe, args=(), title="Form1", **options):
         self.display = display
         self.wine = wine
         self.prefix = os.path.abspath(prefix)  # Wine takes only an absolute prefix
-        super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title)
+        super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title, **options)
 
     def wine_env(self):
         return dict(self.display.env, WINEPREFIX=self.prefix, WINEDEBUG="-all")
