@@ -78,7 +78,7 @@ class Preview(WineCase):
         wait_until(lambda: child_fills(GROWN_SIZE), EXIT, "the child to follow the parent to %dx%d" % GROWN_SIZE)
         self.assert_running(saver)
         parent.tell("destroy")
-        stdout, stderr = self.assert_exit(saver, 0, EXIT)
+        _, stderr = self.assert_exit(saver, 0, EXIT)
         self.assertEqual(stderr, "", "wrote to stderr")
 
     def inside(self, display, parent):

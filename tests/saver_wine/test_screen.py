@@ -24,6 +24,7 @@ SMALLER = (800, 600)  # a mode of Xvfb's screen, for --end displays
 
 
 def pointer_shown(display):
+    """Whether the pointer shows, as the X server's image of it has it."""
     with display.connect() as connection:
         return connection.cursor_shown()
 
@@ -54,7 +55,7 @@ class Screen(WineCase):
         wait_until(lambda: not pointer_shown(display), SETTLE, "the pointer to be hidden over the saver")
         self.assert_moving_scene(display, program)
         self.end(display, program, OPTIONS.end)
-        stdout, stderr = self.assert_exit(program, 0, EXIT)
+        _, stderr = self.assert_exit(program, 0, EXIT)
         self.assertEqual(stderr, "", "wrote to stderr")
 
     def end(self, display, program, how):
