@@ -120,7 +120,8 @@ class Connection:
 
     def cursor_shown(self):
         """Whether the pointer's image, as the server has it where the pointer is,
-        has a pixel that is not fully transparent: screenshots leave the pointer out."""
+        has a pixel that is not fully transparent: screenshots leave the pointer
+        out. A window's empty cursor shows here; hide_cursor's hiding does not."""
         reply = self._reply(self._request(self._xfixes(), XFIXES_GET_CURSOR_IMAGE))
         width, height = struct.unpack_from("<HH", reply, 12)
         pixels = struct.unpack_from(f"<{width * height}I", reply, 32)
