@@ -12,7 +12,6 @@ core. The saver should tick 64 times a second, as the program does.
 
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -20,21 +19,21 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "saver_wine"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 import bench  # noqa: E402  (the program's benchmark: its prefix, its clock of the drops)
-import saver_run  # noqa: E402  (rosefall.scr started with its arguments)
-from saver_run import harness  # noqa: E402
+from rosefall_testing.display import Display, WindowManager  # noqa: E402  (the tests' X screen and Wine runner)
+from rosefall_testing.program import WineProgram  # noqa: E402
 
 
-def measure(screen, args, seconds, program):
+def measure(display, args, seconds, program):
     """The tick rate over seconds and the CPU before it, once the first frame is on the screen."""
     started = time.monotonic()
-    bench.first_frame(screen, started, args.assets)
-    time.sleep(1.0)
+    bench.first_frame(display, started, args.assets)
+    time.sleep(1.0)  # past start-up
     roles = bench.wine_processes(args.prefix)
     ours = [pid for pid in roles["program"] + roles["helpers"] if program in open("/proc/%d/cmdline" % pid).read()]
     usage = bench.cpu_usage({"program": ours + roles["wineserver"]}, seconds)["program"]
-    rate, shots = bench.tick_rate(screen, seconds)
+    rate, shots = bench.tick_rate(display, seconds)
     return rate, shots, usage
 
 
@@ -52,11 +51,11 @@ def main():
             args.prefix = os.path.join(scratch, "prefix")
             bench.make_prefix(args.wine, args.prefix)
         args.prefix = os.path.abspath(args.prefix)
-        with harness.Screen() as screen:
+        with Display(bench.SCREEN) as display, WindowManager(display):
             for name, path, arguments in (("rosefall.scr /s", args.scr, ["/s"]), ("rosefall.exe", args.exe, [])):
-                args.exe = os.path.abspath(path)
-                with saver_run.Saver(screen, args, arguments):
-                    rate, shots, usage = measure(screen, args, args.seconds, os.path.basename(path))
+                with WineProgram(display, args.wine, args.prefix, path, arguments) as program:
+                    program.wait_window(bench.START)
+                    rate, shots, usage = measure(display, args, args.seconds, os.path.basename(path))
                 print("%-16s tick rate %.2f per second (%d screenshots), CPU %.1f %% of one core" %
                       (name + ":", rate, shots, usage))
 
@@ -64,5 +63,5 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except harness.Failure as failure:
+    except AssertionError as failure:
         sys.exit("bench: %s" % failure)

@@ -8,64 +8,40 @@ case opens the saver's own window.
     test_boxes.py --exe rosefall.scr --prefix PREFIX --wine WINE
 """
 
-import subprocess
+from winecase import BOX_TITLE, EXIT, WineCase, main
 
-import saver_run
-from saver_run import harness
-from harness import check
-
-BOX_TITLE = "rosefall"
 # The arguments, whether a box comes, the status, and what stderr must say ("" for nothing).
 CASES = [
-    ([], True, 0, ""),
-    (["/c"], True, 0, ""),
-    (["/c:77"], True, 0, ""),
-    (["/p", "999999"], True, 1, "rosefall.scr: there is no window 999999 to draw the preview in"),
-    (["/p"], True, 1, "rosefall.scr: /p needs the number of the window to draw the preview in"),
-    (["/p:abc"], True, 1, "rosefall.scr: not a window number: \"abc\""),
-    (["/x"], True, 1, "rosefall.scr: unknown argument \"/x\""),
-    (["/a"], False, 1, ""),
+    ("no argument", [], True, 0, ""),
+    ("/c", ["/c"], True, 0, ""),
+    ("/c:77", ["/c:77"], True, 0, ""),
+    ("/p 999999", ["/p", "999999"], True, 1, "rosefall.scr: there is no window 999999 to draw the preview in"),
+    ("/p", ["/p"], True, 1, "rosefall.scr: /p needs the number of the window to draw the preview in"),
+    ("/p:abc", ["/p:abc"], True, 1, "rosefall.scr: not a window number: \"abc\""),
+    ("/x", ["/x"], True, 1, "rosefall.scr: unknown argument \"/x\""),
+    ("/a", ["/a"], False, 1, ""),
 ]
 
 
-def dismiss(screen, saver):
-    """Presses Return in the box, as a person at the keyboard would; the status
-    once the saver has ended, else None. Wine may map the box's X window anew
-    while it settles, so it is looked up again for each try."""
-    if saver.process.poll() is not None:
-        return ("ended", saver.process.returncode)
-    boxes = screen.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % BOX_TITLE]).split()
-    for box in boxes[:1]:
-        check(not screen.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"]).split(),
-              "the saver's window is up beside the box")
-        screen.run(["xdotool", "windowactivate", "--sync", box])
-        screen.run(["xdotool", "key", "Return"])
-    try:
-        return ("ended", saver.process.wait(0.5))
-    except subprocess.TimeoutExpired:
-        return None
+class Boxes(WineCase):
+    def test_answers_without_the_scene(self):
+        self.run_cases(CASES, self.check_answer)
 
-
-def one(screen, args, arguments, box, status, line):
-    with saver_run.Saver(screen, args, arguments, title=BOX_TITLE if box else None) as saver:
+    def check_answer(self, arguments, box, status, line):
+        display = self.screen()
         if box:
-            ended = harness.wait_for("the box to be dismissed", lambda: dismiss(screen, saver), harness.EXIT_DEADLINE)[1]
+            program = self.started(display, title=BOX_TITLE, args=arguments)
+
+            def no_scene():
+                self.assertFalse(display.windows("Form1"), "the saver's window is up beside the box")
+
+            ended = self.dismiss_box(display, program, no_scene)
         else:
-            ended = saver.wait_exit()
-        said = saver.stderr().strip()
-        check(ended == status, "ended with status %d, not %d" % (ended, status))
-        check(said == line, "stderr says %r, not %r" % (said, line))
-
-
-def test():
-    args = harness.options()
-    with harness.Screen() as screen:
-        for arguments, box, status, line in CASES:
-            try:
-                one(screen, args, arguments, box, status, line)
-            except harness.Failure as failure:
-                raise harness.Failure("%s: %s" % (arguments, failure))
+            program = self.wine_program(display, args=arguments)
+            ended = program.wait_exit(EXIT)
+        self.assertEqual(ended, status, "exit status")
+        self.assertEqual(program.stderr().decode(errors="replace").strip(), line, "stderr")
 
 
 if __name__ == "__main__":
-    harness.main(test)
+    main()

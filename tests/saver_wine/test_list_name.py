@@ -5,10 +5,10 @@ resources, "rosefall" (without it the list shows the file's name).
     test_list_name.py --exe rosefall.scr
 """
 
-import argparse
 import struct
 import subprocess
-import sys
+
+from rosefall_testing.case import OPTIONS, DesktopCase, main
 
 
 def string(exe, number):
@@ -26,14 +26,10 @@ def string(exe, number):
     return None
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    name = string(parser.parse_args().exe, 1)
-    if name != "rosefall":
-        sys.exit("FAIL: the screen-saver list would show %r, not 'rosefall'" % name)
-    print("ok")
+class ListName(DesktopCase):
+    def test_string_1_is_rosefall(self):
+        self.assertEqual(string(OPTIONS.exe, 1), "rosefall", "the name the screen-saver list would show")
 
 
 if __name__ == "__main__":
-    main()
+    main("--exe")

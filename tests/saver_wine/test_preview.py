@@ -14,120 +14,103 @@ and following its size, ended with status 0 when the parent is destroyed.
                     --parent preview_parent.exe --where apart|inside
 """
 
-import select
 import subprocess
-import time
 
-import saver_run
-from saver_run import harness
-from harness import check
+from winecase import EXIT, START, WineCase, main
+
+from rosefall_testing.case import OPTIONS
+from rosefall_testing.images import WHITE
+from rosefall_testing.waiting import WaitTimeout, wait_until
 
 BLUE = (0, 0, 255)  # the parent's own background, wherever the saver does not cover it
-START_SIZE = (640, 480)
+START_SIZE = (640, 480)  # the parent's client area at first, at the screen's top-left corner
 GROWN_SIZE = (800, 600)
+MOVE = 0.5  # s: within which the drops move
 
 
 class Parent:
-    """preview_parent.exe, with its window made."""
+    """preview_parent.exe under Wine, told what to do a line at a time; its
+    answers are the lines it writes, read in turn."""
 
-    def __init__(self, screen, args, options):
-        env = screen.env(WINEPREFIX=args.prefix, WINEDEBUG="-all")
-        self.process = subprocess.Popen([args.wine, args.parent] + options, env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def __init__(self, program):
+        self.program = program
+        self.read = 0
 
-    def line(self, deadline=harness.START_DEADLINE):
-        ready, _, _ = select.select([self.process.stdout], [], [], deadline)
-        check(ready, "the parent said nothing")
-        return self.process.stdout.readline().strip()
+    def line(self, timeout=START):
+        def written():
+            lines = self.program.stdout().decode(errors="replace").split("\n")[:-1]
+            if len(lines) <= self.read and not self.program.running():
+                raise AssertionError(f"the parent ended with status {self.program.process.returncode} "
+                                     f"without a line more; stderr: {self.program.stderr()!r}")
+            return lines[self.read:self.read + 1]
+
+        said, = wait_until(written, timeout, "a line from the parent")
+        self.read += 1
+        return said.strip()
 
     def tell(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
+        self.program.write_line(line)
 
     def child(self):
         self.tell("report")
         return self.line()
 
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
 
+class Preview(WineCase):
+    def test_fills_the_parent_and_ends_with_it(self):
+        display = self.screen()
+        inside = OPTIONS.where == "inside"
+        parent = Parent(self.wine_program(display, OPTIONS.parent, args=["--inside"] if inside else [],
+                                          stdin=subprocess.PIPE))
+        (self.inside if inside else self.apart)(display, parent)
+        self.assert_exit(parent.program, 0, EXIT)
 
-class SceneWatch:
-    """Whether the parent's client area of a size is covered by the saver: no
-    blue left, the pictures pixel-exact where they fall within it, and some
-    drops. What was wrong the last time goes into the failure."""
+    def apart(self, display, parent):
+        hwnd = parent.line()
+        self.assertTrue(hwnd.isdigit(), f"the parent said {hwnd!r}")
+        saver = self.wine_program(display, args=["/p", hwnd])
 
-    def __init__(self, screen, images, size):
-        self.screen, self.images, self.size = screen, images, size
-        self.wrong = "nothing looked at"
+        def child_fills(size):
+            return parent.child() == "child RosefallSaver %d %d visible" % size
 
-    def __call__(self):
-        shot = self.screen.shot()
-        width, height = self.size
-        blue = white = 0
-        for y in range(height):
-            row = shot.rgb[y * shot.width * 3:(y * shot.width + width) * 3]
-            blue += sum(1 for x in range(0, width * 3, 3) if row[x:x + 3] == bytes(BLUE))
-            white += sum(1 for x in range(0, width * 3, 3) if row[x:x + 3] == bytes(harness.WHITE))
-        wrong = saver_run.panel_mismatches(shot, self.images, within=self.size)
-        self.wrong = "%d blue pixels, %d drop pixels, pictures wrong at %s" % (blue, white, wrong)
-        return (not blue and white > 0 and not wrong) and shot
-
-    def wait(self, deadline):
-        try:
-            return harness.wait_for("the scene in the parent's %dx%d" % self.size, self, deadline)
-        except harness.Failure as failure:
-            raise harness.Failure("%s: %s" % (failure, self.wrong))
-
-
-def child_fills(parent, size):
-    return parent.child() == "child RosefallSaver %d %d visible" % size
-
-
-def apart(screen, args, parent):
-    hwnd = parent.line()
-    check(hwnd.isdigit(), "the parent said %r" % hwnd)
-    with saver_run.Saver(screen, args, ["/p", hwnd], title=None) as saver:
-        harness.wait_for("the saver's child filling the parent's %dx%d" % START_SIZE,
-                         lambda: child_fills(parent, START_SIZE), harness.START_DEADLINE)
+        wait_until(lambda: child_fills(START_SIZE), START, "the saver's child filling the parent's %dx%d" % START_SIZE)
         parent.tell("size %d %d" % GROWN_SIZE)
-        harness.wait_for("the child to follow the parent to %dx%d" % GROWN_SIZE,
-                         lambda: child_fills(parent, GROWN_SIZE), harness.EXIT_DEADLINE)
-        check(saver.running(), "the saver ended by itself")
+        wait_until(lambda: child_fills(GROWN_SIZE), EXIT, "the child to follow the parent to %dx%d" % GROWN_SIZE)
+        self.assert_running(saver)
         parent.tell("destroy")
-        status = saver.wait_exit()
-        check(status == 0, "ended with status %d, not 0, when the parent went" % status)
-        check(not saver.stderr(), "wrote to stderr")
+        _, stderr = self.assert_exit(saver, 0, EXIT)
+        self.assertEqual(stderr, "", "wrote to stderr")
 
+    def inside(self, display, parent):
+        first = self.wait_for_scene(display, parent.program, START_SIZE, START)
+        self.keep(first, "saver-preview")
+        wait_until(lambda: display.screenshot().rgb != first.rgb, MOVE, "the drops to move")
+        parent.tell("size %d %d" % GROWN_SIZE)
+        grown = self.wait_for_scene(display, parent.program, GROWN_SIZE, EXIT)
+        self.keep(grown, "saver-preview-grown")
+        parent.tell("destroy")
+        self.assertEqual(parent.line(EXIT), "saver ended 0", "the saver's status")
 
-def inside(screen, args, parent):
-    images = saver_run.pictures(args.assets)
-    first = SceneWatch(screen, images, START_SIZE).wait(harness.START_DEADLINE)
-    screen.save(first, "saver-preview")
-    time.sleep(0.5)
-    check(screen.shot().rgb != first.rgb, "the drops did not move")
-    parent.tell("size %d %d" % GROWN_SIZE)
-    grown = SceneWatch(screen, images, GROWN_SIZE).wait(harness.EXIT_DEADLINE)
-    screen.save(grown, "saver-preview-grown")
-    parent.tell("destroy")
-    check(parent.line(harness.EXIT_DEADLINE) == "saver ended 0", "the saver did not end with status 0")
+    def wait_for_scene(self, display, program, size, timeout):
+        """The first screenshot where the saver covers the parent's client area of
+        a size: no blue left, the pictures pixel-exact where they fall within it,
+        and some drops. What was wrong the last time goes into the failure."""
+        wrong = ["nothing looked at"]
 
+        def covered():
+            self.assert_running(program)
+            shot = display.screenshot()
+            colours = shot.crop(0, 0, *size).colours()
+            blue, white = colours.get(BLUE, 0), colours.get(WHITE, 0)
+            mismatches = self.panel_mismatches(shot, within=size)
+            wrong[0] = f"{blue} blue pixels, {white} drop pixels, pictures wrong: {mismatches}"
+            return shot if not blue and white and not mismatches else None
 
-def test():
-    args = harness.options([("--parent", "preview_parent.exe"), ("--where", "apart or inside")])
-    with harness.Screen() as screen:
-        parent = Parent(screen, args, ["--inside"] if args.where == "inside" else [])
         try:
-            (inside if args.where == "inside" else apart)(screen, args, parent)
-            check(parent.process.wait(harness.EXIT_DEADLINE) == 0, "the parent failed")
-        finally:
-            parent.close()
-            env = screen.env(WINEPREFIX=args.prefix)
-            subprocess.run([harness.wineserver(args.wine), "-k"], env=env, capture_output=True)
-            subprocess.run([harness.wineserver(args.wine), "-w"], env=env, capture_output=True)
+            return wait_until(covered, timeout, "the scene in the parent's %dx%d" % size)
+        except WaitTimeout as timed_out:
+            self.fail(f"{timed_out}: {wrong[0]}")
 
 
 if __name__ == "__main__":
-    harness.main(test)
+    main("--parent", "--where")

@@ -10,77 +10,83 @@ left alone; with --end displays, it first follows the screen to a new size.
 
 import time
 
-import saver_run
-from saver_run import harness
-from harness import check
+from winecase import EXIT, WineCase, main
 
-SETTLE = 2.0      # seconds for the first frames after the window appears
-JITTER_WATCH = 2.0  # how long a jittering pointer must leave the saver running
+from rosefall_testing.case import OPTIONS
+from rosefall_testing.waiting import wait_until
+
+SETTLE = 2.0  # s: from the saver handed the focus to its first frames, the pointer hidden
+MOVE = 0.5  # s: within which the drops move
+JITTER_WATCH = 2.0  # s: how long a jittering pointer must leave the saver running
 JITTER = [(1, 0), (-1, 1), (0, -1), (1, 1), (-1, -1)]
+JITTER_STEP = 0.05  # s: the pace of the jitter, twenty small moves a second
 SMALLER = (800, 600)  # a mode of Xvfb's screen, for --end displays
 
 
-def moving_scene(screen, images):
-    first = screen.shot()
-    screen.save(first, "saver-screen")
-    check(saver_run.panels_shown(first, images), "the pictures are not shown pixel-exact at their places")
-    time.sleep(0.5)
-    check(screen.shot().rgb != first.rgb, "the drops did not move")
+def pointer_shown(display):
+    """Whether the pointer shows, as the X server's image of it has it."""
+    with display.connect() as connection:
+        return connection.cursor_shown()
 
 
-def test():
-    args = harness.options([("--end", "what the user does: key, button1, button3, move, jitter or displays")])
-    images = saver_run.pictures(args.assets)
-    with harness.Screen() as screen:
+class Screen(WineCase):
+    def assert_moving_scene(self, display, program):
+        """The pictures pixel-exact at their places in the first frame with drops,
+        and the drops moving."""
+        first = self.wait_for_drops(display, program, self.places(), SETTLE)[0]
+        self.keep(first, "saver-screen")
+        self.assert_panels(first)
+        wait_until(lambda: display.screenshot().rgb != first.rgb, MOVE, "the drops to move")
+
+    def test_covers_the_screen_until_the_user_comes_back(self):
+        display = self.screen()
         # The pointer rests in the middle of the screen when the saver starts.
-        screen.run(["xdotool", "mousemove", "--sync", "512", "384"], True)
-        check(saver_run.pointer_shown(screen.display), "the pointer is hidden before the saver starts")
-        with saver_run.Saver(screen, args, ["/s"]) as saver:
-            info = screen.run(["xwininfo", "-id", saver.window])
-            check("-geometry %dx%d+0+0" % screen.size in info, "not at the screen's geometry:\n" + info)
-            # Windows gives the saver it starts the foreground; openbox keeps the
-            # focus from a window that Wine maps without a user time, so the test
-            # hands it over as the system would.
-            screen.run(["xdotool", "windowactivate", "--sync", saver.window], True)
-            time.sleep(SETTLE)
-            check(not saver_run.pointer_shown(screen.display), "the pointer shows over the saver")
-            moving_scene(screen, images)
-            if args.end == "jitter":
-                end = time.monotonic() + JITTER_WATCH
-                while time.monotonic() < end:
-                    for dx, dy in JITTER:
-                        screen.run(["xdotool", "mousemove_relative", "--sync", "--", str(dx), str(dy)], True)
-                        time.sleep(0.05)
-                check(saver.running(), "a pointer jittering by a pixel ended the saver")
-                moving_scene(screen, images)
-                screen.run(["xdotool", "key", "space"], True)
-            elif args.end == "displays":
-                # The screen changes size under the saver, as when a monitor goes:
-                # Xvfb's output is switched to a mode of that size, made for it.
-                mode = "%dx%d" % SMALLER
-                width, height = SMALLER
-                timings = [str(v) for v in (60, width, width + 1, width + 2, width + 3,
-                                            height, height + 1, height + 2, height + 3)]
-                screen.run(["xrandr", "--newmode", mode] + timings, True)
-                screen.run(["xrandr", "--addmode", "screen", mode], True)
-                screen.run(["xrandr", "--output", "screen", "--mode", mode], True)
-                screen.size = SMALLER
-                harness.wait_for("the saver to cover the %dx%d screen" % SMALLER,
-                                 lambda: "-geometry %dx%d+0+0" % SMALLER in screen.run(["xwininfo", "-id", saver.window]),
-                                 harness.EXIT_DEADLINE)
-                check(saver.running(), "the saver ended when the screen changed")
-                moving_scene(screen, images)
-                screen.run(["xdotool", "key", "space"], True)
-            elif args.end == "key":
-                screen.run(["xdotool", "key", "space"], True)
-            elif args.end.startswith("button"):
-                screen.run(["xdotool", "click", args.end[len("button"):]], True)
-            else:
-                screen.run(["xdotool", "mousemove_relative", "--sync", "40", "30"], True)
-            status = saver.wait_exit()
-            check(status == 0, "ended with status %d, not 0" % status)
-            check(not saver.stderr(), "wrote to stderr")
+        # Xvfb starts it there already, where a synchronous move would wait for a
+        # motion that never comes; xdotool's own round trip at its end is enough.
+        display.xdotool("mousemove", display.size[0] // 2, display.size[1] // 2)
+        self.assertTrue(pointer_shown(display), "the pointer is hidden before the saver starts")
+        program = self.started(display, args=["/s"])
+        info = display.run(["xwininfo", "-id", program.window])
+        self.assertIn("-geometry %dx%d+0+0" % display.size, info, "not at the screen's geometry")
+        # Windows gives the saver it starts the foreground; openbox keeps the
+        # focus from a window that Wine maps without a user time, so the test
+        # hands it over as the system would.
+        display.xdotool("windowactivate", "--sync", program.window)
+        wait_until(lambda: not pointer_shown(display), SETTLE, "the pointer to be hidden over the saver")
+        self.assert_moving_scene(display, program)
+        self.end(display, program, OPTIONS.end)
+        _, stderr = self.assert_exit(program, 0, EXIT)
+        self.assertEqual(stderr, "", "wrote to stderr")
+
+    def end(self, display, program, how):
+        """What the user does, and what comes before it."""
+        if how == "jitter":
+            end = time.monotonic() + JITTER_WATCH
+            while time.monotonic() < end:
+                for dx, dy in JITTER:
+                    display.xdotool("mousemove_relative", "--sync", "--", dx, dy)
+                    time.sleep(JITTER_STEP)
+            self.assert_running(program)
+            self.assert_moving_scene(display, program)
+            display.xdotool("key", "space")
+        elif how == "displays":
+            # The screen changes size under the saver, as when a monitor goes:
+            # Xvfb's output is switched to a mode of that size.
+            display.resize(*SMALLER)
+            wait_until(lambda: "-geometry %dx%d+0+0" % SMALLER in display.run(["xwininfo", "-id", program.window]),
+                       EXIT, "the saver to cover the %dx%d screen" % SMALLER)
+            self.assert_running(program)
+            self.assert_moving_scene(display, program)
+            display.xdotool("key", "space")
+        elif how == "key":
+            display.xdotool("key", "space")
+        elif how.startswith("button"):
+            display.xdotool("click", how[len("button"):])
+        elif how == "move":
+            display.xdotool("mousemove_relative", "--sync", 40, 30)
+        else:
+            self.fail(f"no such end: {how}")
 
 
 if __name__ == "__main__":
-    harness.main(test)
+    main("--end")

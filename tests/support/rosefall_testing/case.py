@@ -37,8 +37,9 @@ class DesktopCase(unittest.TestCase):
         self.addCleanup(program.close)
         return program
 
-    def wine_program(self, display, exe=None, title="Form1"):
-        program = WineProgram(display, OPTIONS.wine, OPTIONS.prefix, exe or OPTIONS.exe, title=title)
+    def wine_program(self, display, exe=None, title="Form1", **options):
+        """The Windows build (or exe) under Wine on display, ended after the test."""
+        program = WineProgram(display, OPTIONS.wine, OPTIONS.prefix, exe or OPTIONS.exe, title=title, **options)
         self.addCleanup(program.close)
         return program
 

@@ -28,10 +28,12 @@ class Program:
     titled title that was not there before it started. With shell_redirect the
     shell changes the descriptors the program starts with, then becomes it. With
     talk its standard input and output are pipes to the test, for a helper that
-    answers each line it is told with a line (see tell)."""
+    answers each line it is told with a line (see tell); with stdin=subprocess.PIPE
+    only its input is, written a line at a time (see write_line), and what it
+    answers goes to its output file."""
 
     def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect="",
-                 talk=False):
+                 talk=False, stdin=subprocess.DEVNULL):
         self.display = display
         self.title = title
         self.window = None
@@ -55,7 +57,7 @@ class Program:
         with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
             self.started_at = time.monotonic()
             self.process = subprocess.Popen(command, cwd=self.cwd, env=env,
-                                            stdin=subprocess.PIPE if talk else subprocess.DEVNULL,
+                                            stdin=subprocess.PIPE if talk else stdin,
                                             stdout=subprocess.PIPE if talk else out, stderr=err, text=talk,
                                             start_new_session=True, preexec_fn=prepare)
         self.pid = self.process.pid
@@ -116,6 +118,11 @@ class Program:
             raise AssertionError(f"the program did not end within {seconds:g} s")
         return status
 
+    def write_line(self, line):
+        """Writes one line of input to a program started with stdin=subprocess.PIPE."""
+        self.process.stdin.write(line.encode() + b"\n")
+        self.process.stdin.flush()
+
     def stdout(self):
         with open(self._path("stdout"), "rb") as f:
             return f.read()
@@ -150,7 +157,8 @@ class Program:
             self.process.wait(10)
         for pipe in (self.process.stdin, self.process.stdout):
             if pipe:
-                pipe.close()
+                with contextlib.suppress(OSError):
+                    pipe.close()
         shutil.rmtree(self.output_dir, ignore_errors=True)
         if self.own_cwd:
             shutil.rmtree(self.cwd, ignore_errors=True)
@@ -166,11 +174,11 @@ class WineProgram(Program):
     """A Windows program under Wine on the display, in an initialised prefix.
     Ending it ends the prefix's Wine too, so that the next run starts afresh."""
 
-    def __init__(self, display, wine, prefix, exe, args=(), title="Form1"):
+    def __init__(self, display, wine, prefix, exe, args=(), title="Form1", **options):
         self.display = display
         self.wine = wine
         self.prefix = os.path.abspath(prefix)  # Wine takes only an absolute prefix
-        super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title)
+        super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title, **options)
 
     def wine_env(self):
         return dict(self.display.env, WINEPREFIX=self.prefix, WINEDEBUG="-all")

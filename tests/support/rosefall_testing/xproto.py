@@ -1,8 +1,8 @@
 """Just enough of the X11 protocol, over the server's local socket, for what no
 X tool does: images of parts of the root window taken without disturbing what a
 benchmark measures, the Damage extension's reports of drawing on one window, a
-window destroyed by another client, and the pointer hidden through XFixes for as
-long as the connection stays open. Stdlib only; a private Xvfb with no
+window destroyed by another client, the pointer hidden through XFixes for as
+long as the connection stays open, and whether the pointer shows at all. Stdlib only; a private Xvfb with no
 authorisation is assumed."""
 
 import socket
@@ -18,6 +18,7 @@ DAMAGE_QUERY_VERSION = 0
 DAMAGE_CREATE = 1
 DAMAGE_REPORT_RAW_RECTANGLES = 0
 XFIXES_QUERY_VERSION = 0
+XFIXES_GET_CURSOR_IMAGE = 4
 XFIXES_HIDE_CURSOR = 29
 
 
@@ -106,12 +107,25 @@ class Connection:
         self._request(DESTROY_WINDOW, 0, struct.pack("<I", window))
         self.sync()
 
-    def hide_cursor(self):
-        """Hides the pointer on the whole screen while this connection is open."""
+    def _xfixes(self):
+        """XFixes' major opcode, once the version this client speaks is agreed."""
         major, _ = self.query_extension("XFIXES")
         self._reply(self._request(major, XFIXES_QUERY_VERSION, struct.pack("<II", 4, 0)))
-        self._request(major, XFIXES_HIDE_CURSOR, struct.pack("<I", self.root))
+        return major
+
+    def hide_cursor(self):
+        """Hides the pointer on the whole screen while this connection is open."""
+        self._request(self._xfixes(), XFIXES_HIDE_CURSOR, struct.pack("<I", self.root))
         self.sync()
+
+    def cursor_shown(self):
+        """Whether the pointer's image, as the server has it where the pointer is,
+        has a pixel that is not fully transparent: screenshots leave the pointer
+        out. A window's empty cursor shows here; hide_cursor's hiding does not."""
+        reply = self._reply(self._request(self._xfixes(), XFIXES_GET_CURSOR_IMAGE))
+        width, height = struct.unpack_from("<HH", reply, 12)
+        pixels = struct.unpack_from(f"<{width * height}I", reply, 32)
+        return any(pixel >> 24 for pixel in pixels)
 
     def get_image(self, x, y, width, height):
         """32-bit ZPixmap rows of the root window's area."""
