@@ -35,6 +35,13 @@ class Saver {
         window_(plan, placement),
         session_(project, sink_, window_.geometry()),
         events_(session_, window_, StartingPointer(plan)) {}
+  Saver(const Saver&) = delete;
+  Saver& operator=(const Saver&) = delete;
+  Saver(Saver&&) = delete;
+  Saver& operator=(Saver&&) = delete;
+  // The window goes first: the messages Windows sends it as it is destroyed
+  // still find the session and the events they are handed to.
+  ~Saver() { window_.Destroy(); }
 
   int Run() {
     if (!window_.Create(*project_.window, events_)) {

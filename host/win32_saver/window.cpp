@@ -17,6 +17,8 @@ LRESULT CALLBACK SaverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(events));
   }
   auto* events = reinterpret_cast<Events*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // The window's last message: nothing may reach the events after it.
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   return events != nullptr ? events->Message(hwnd, message, wparam, lparam)
                            : DefWindowProcW(hwnd, message, wparam, lparam);
 }
@@ -50,8 +52,13 @@ Placement PreviewPlacement(HWND parent) {
 }
 
 SaverWindow::~SaverWindow() {
-  if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  Destroy();
   if (back_brush_ != nullptr) DeleteObject(back_brush_);
+}
+
+void SaverWindow::Destroy() {
+  if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
 }
 
 Geometry SaverWindow::geometry() const {

@@ -42,6 +42,9 @@ class SaverWindow {
   // Creates the window, not yet shown, with its messages going to events; false
   // when Windows refuses (GetLastError says why).
   bool Create(const WindowDescription& description, Events& events);
+  // Destroys the window. Windows sends it messages on the way, which reach the
+  // events it was created with, so this must come while they still exist.
+  void Destroy();
   // The faces the window paints, from the session's panels.
   void SetFaces(std::span<const Panel> panels);
   void PaintFaces(HDC dc) const;
