@@ -9,7 +9,11 @@ from rosefall_testing.waiting import wait_until
 SCREEN = (1280, 800)
 PANELS = panels.places()
 MAX_DROPS = 50
-MAX_DROP_BOX = 6  # a drop is at most 3 pixels across; two side by side span 6
+# A drop is at most 3 pixels across, and two that touch span at most 6. Drops
+# that wrapped in the same tick fall on in one row, so any number of them may
+# touch side by side there, one drop high.
+ONE_DROP = 3
+MAX_DROP_BOX = 6
 # Pixels lit in two frames a few ticks apart: only where two drops cross. A drop
 # that was never erased would stay lit for good.
 MAX_LEFT_LIT = 5
@@ -25,7 +29,8 @@ class Rain(DesktopCase):
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
         for box in boxes:
-            self.assertLessEqual(max(box.width, box.height), MAX_DROP_BOX, f"a drop too big: {box}")
+            in_a_row = box.height <= ONE_DROP
+            self.assertTrue(in_a_row or max(box.width, box.height) <= MAX_DROP_BOX, f"a drop too big: {box}")
         return lit
 
     def test_tiny_white_drops_fall_over_the_whole_height(self):

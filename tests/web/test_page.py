@@ -16,6 +16,9 @@ from rosefall_testing.waiting import wait_until
 MAX_DROPS = 50
 # A drop's radius is at most 16 twips: at most 3 pixels across at 15 twips a
 # pixel, 4 at 12; two side by side span twice that.
+# A drop is a few device pixels across, and two that touch span at most twice
+# that. Drops that wrapped in the same tick fall on in one row, so any number of
+# them may touch side by side there, one drop high.
 MAX_DROP_BOX = {1.0: 6, 1.25: 8}
 SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm"}
 
@@ -68,7 +71,8 @@ class Session(PageTest):
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
         for box in boxes:
-            self.assertLessEqual(max(box.width, box.height), MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
+            in_a_row = box.height <= MAX_DROP_BOX[self.scale] // 2
+            self.assertTrue(in_a_row or max(box.width, box.height) <= MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
         return lit
 
     def assert_pictures(self, image, scale):
