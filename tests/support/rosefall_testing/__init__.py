@@ -8,6 +8,7 @@ and take the rest from here.
     display.WindowManager   openbox in a home of its own, ready once its startup command ran
     program.Program         the program (or any client) in a process group of its own
     program.WineProgram     the Windows build under Wine, on the same display
+    program.WineServer      a prefix's wineserver, up before its programs start and ended after
     images.Image            an RGB screenshot, read from xwd or PNG, with pixel and region helpers
     panels.PANELS           the two panels, from the window description's twips
     waiting.wait_until      polls a condition until a deadline, failing with a message

@@ -7,7 +7,7 @@ import unittest
 
 from .display import Display, WindowManager
 from .images import WHITE
-from .program import Program, WineProgram
+from .program import Program, WineProgram, WineServer
 from .waiting import wait_until
 
 # The paths a test file was given on its command line; set by main().
@@ -16,6 +16,8 @@ OPTIONS = argparse.Namespace()
 
 class DesktopCase(unittest.TestCase):
     """A test with desktops of its own; everything it starts is ended after it."""
+
+    wine_server = None  # the server of the test's Windows programs, while one runs
 
     def display(self, size=(1280, 800), window_manager=True, **options):
         """A fresh Xvfb, by default with openbox managing it (as display.manager)."""
@@ -38,10 +40,20 @@ class DesktopCase(unittest.TestCase):
         return program
 
     def wine_program(self, display, exe=None, title="Form1", **options):
-        """The Windows build (or exe) under Wine on display, ended after the test."""
-        program = WineProgram(display, OPTIONS.wine, OPTIONS.prefix, exe or OPTIONS.exe, title=title, **options)
+        """The Windows build (or exe) under Wine on display, ended after the test.
+        All the test's Windows programs share one server, up before the first and
+        ended (with whatever Wine still runs) after the last."""
+        if self.wine_server is None:
+            self.wine_server = WineServer(OPTIONS.wine, OPTIONS.prefix).start()
+            self.addCleanup(self.end_wine_server)
+        program = WineProgram(display, OPTIONS.wine, OPTIONS.prefix, exe or OPTIONS.exe, title=title,
+                              server=self.wine_server, **options)
         self.addCleanup(program.close)
         return program
+
+    def end_wine_server(self):
+        self.wine_server.stop()
+        self.wine_server = None
 
     def run_cases(self, cases, check):
         """One check per row of a table, each a subtest with desktops of its own."""

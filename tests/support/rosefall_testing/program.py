@@ -170,14 +170,56 @@ def wineserver(wine):
     return beside if os.path.exists(beside) else shutil.which("wineserver") or "wineserver"
 
 
-class WineProgram(Program):
-    """A Windows program under Wine on the display, in an initialised prefix.
-    Ending it ends the prefix's Wine too, so that the next run starts afresh."""
+class WineServer:
+    """A prefix's wineserver, started before its first program and ended after its
+    last. Left to itself, each Wine program starts a server when it finds none,
+    and Debian's server quits the moment its last program does; programs starting
+    while another starts or quits the server are what make Wine runs fail at
+    random. A server already up is one the programs only connect to."""
 
-    def __init__(self, display, wine, prefix, exe, args=(), title="Form1", **options):
+    PERSIST = 30  # s: how long it outlives its last program, should its owner die first
+
+    def __init__(self, wine, prefix):
+        self.command = wineserver(wine)
+        self.env = dict(os.environ, WINEPREFIX=os.path.abspath(prefix), WINEDEBUG="-all")
+        self.env.pop("DISPLAY", None)
+
+    def _run(self, *flags):
+        """The status and what the server said. Its output goes to a file: the
+        server keeps its standard error, and a pipe would stay open as long as it."""
+        with tempfile.TemporaryFile() as said:
+            status = subprocess.run([self.command, *flags], env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=said, stderr=said).returncode
+            said.seek(0)
+            return status, said.read().decode(errors="replace").strip()
+
+    def start(self):
+        """Once this returns, the server is up and listening. A server still there
+        from an earlier run that did not end its own is ended first."""
+        status, said = self._run(f"-p{self.PERSIST}")
+        if status == 2:  # the prefix's lock is held: by a server left from an earlier run
+            self.stop()
+            status, said = self._run(f"-p{self.PERSIST}")
+        if status != 0:
+            raise RuntimeError(f"wineserver did not start in {self.env['WINEPREFIX']}: status {status}; {said}")
+        return self
+
+    def stop(self):
+        """Ends every program of the prefix and the server, and waits until it is gone."""
+        self._run("-k")
+        self._run("-w")
+
+
+class WineProgram(Program):
+    """A Windows program under Wine on the display, in an initialised prefix whose
+    server is already up (see WineServer). Without one given, the program has a
+    server of its own, ended with it, so that the next run starts afresh."""
+
+    def __init__(self, display, wine, prefix, exe, args=(), title="Form1", server=None, **options):
         self.display = display
         self.wine = wine
         self.prefix = os.path.abspath(prefix)  # Wine takes only an absolute prefix
+        self.own_server = WineServer(wine, prefix).start() if server is None else None
         super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title, **options)
 
     def wine_env(self):
@@ -189,6 +231,5 @@ class WineProgram(Program):
 
     def close(self):
         super().close()
-        env = dict(self.wine_env(), WINEDEBUG="-all")
-        subprocess.run([wineserver(self.wine), "-k"], env=env, capture_output=True)
-        subprocess.run([wineserver(self.wine), "-w"], env=env, capture_output=True)
+        if self.own_server:
+            self.own_server.stop()
