@@ -44,7 +44,7 @@ class DesktopCase(unittest.TestCase):
         All the test's Windows programs share one server, up before the first and
         ended (with whatever Wine still runs) after the last."""
         if self.wine_server is None:
-            self.wine_server = WineServer(OPTIONS.wine, OPTIONS.prefix).start()
+            self.wine_server = WineServer(OPTIONS.wine, OPTIONS.prefix, display).start()
             self.addCleanup(self.end_wine_server)
         program = WineProgram(display, OPTIONS.wine, OPTIONS.prefix, exe or OPTIONS.exe, title=title,
                               server=self.wine_server, **options)

@@ -171,18 +171,17 @@ def wineserver(wine):
 
 
 class WineServer:
-    """A prefix's wineserver, started before its first program and ended after its
-    last. Left to itself, each Wine program starts a server when it finds none,
-    and Debian's server quits the moment its last program does; programs starting
-    while another starts or quits the server are what make Wine runs fail at
-    random. A server already up is one the programs only connect to."""
+    """A prefix's wineserver and its session on a display, started before the first
+    program and ended after the last. Left to itself, a program that finds no server starts
+    one, and Debian's server quits the moment its last program does; run that
+    way, a program now and then ended at once with status 1 and nothing said."""
 
     PERSIST = 30  # s: how long it outlives its last program, should its owner die first
 
-    def __init__(self, wine, prefix):
+    def __init__(self, wine, prefix, display):
+        self.wine = wine
         self.command = wineserver(wine)
-        self.env = dict(os.environ, WINEPREFIX=os.path.abspath(prefix), WINEDEBUG="-all")
-        self.env.pop("DISPLAY", None)
+        self.env = dict(display.env, WINEPREFIX=os.path.abspath(prefix), WINEDEBUG="-all")
 
     def _run(self, *flags):
         """The status and what the server said. Its output goes to a file: the
@@ -194,14 +193,20 @@ class WineServer:
             return status, said.read().decode(errors="replace").strip()
 
     def start(self):
-        """Once this returns, the server is up and listening. A server still there
-        from an earlier run that did not end its own is ended first."""
+        """Once this returns, the server is up and listening, and the session's
+        helpers run. A server still there from an earlier run that did not end
+        its own is ended first."""
         status, said = self._run(f"-p{self.PERSIST}")
         if status == 2:  # the prefix's lock is held: by a server left from an earlier run
             self.stop()
             status, said = self._run(f"-p{self.PERSIST}")
         if status != 0:
             raise RuntimeError(f"wineserver did not start in {self.env['WINEPREFIX']}: status {status}; {said}")
+        # Wine's helper processes (services, devices) start with the first program
+        # and keep its standard error, where a fault of theirs would read as the
+        # program's. wineboot starts them here, with their output going nowhere.
+        subprocess.run([self.wine, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         return self
 
     def stop(self):
@@ -219,7 +224,7 @@ class WineProgram(Program):
         self.display = display
         self.wine = wine
         self.prefix = os.path.abspath(prefix)  # Wine takes only an absolute prefix
-        self.own_server = WineServer(wine, prefix).start() if server is None else None
+        self.own_server = WineServer(wine, prefix, display).start() if server is None else None
         super().__init__(display, [wine, os.path.abspath(exe), *args], env=self.wine_env(), title=title, **options)
 
     def wine_env(self):
