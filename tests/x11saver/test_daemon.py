@@ -35,8 +35,8 @@ class UnderTheDaemon(SaverCase):
     def activate(self, daemon):
         return daemon.activate(saverdesk.SHOW_DEADLINE)
 
-    def assert_ended_cleanly(self, daemon, pid):
-        status = daemon.deactivate(pid, saverdesk.GONE_DEADLINE + 1, saverdesk.GONE_DEADLINE)
+    def assert_ended_cleanly(self, daemon, pid, window_of_its_own=True):
+        status = daemon.deactivate(pid, saverdesk.GONE_DEADLINE + 1, saverdesk.GONE_DEADLINE, window_of_its_own)
         if status is not None:  # it came back to the test once the daemon's worker had gone
             self.assertTrue(os.WIFEXITED(status), f"wait status {status:#x}")
             self.assertEqual(os.WEXITSTATUS(status), 0)
@@ -83,7 +83,7 @@ class UnderTheDaemon(SaverCase):
             started = time.monotonic()
             pid = self.activate(daemon)
             self.assert_shows_the_scene(display, started, window, (0, 0, *PREVIEW))
-            self.assert_ended_cleanly(daemon, pid)
+            self.assert_ended_cleanly(daemon, pid, window_of_its_own=False)
 
 
 if __name__ == "__main__":

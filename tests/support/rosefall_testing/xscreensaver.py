@@ -177,7 +177,7 @@ class Daemon:
             raise AssertionError(f"hacks running: {pids}")
         return pids[0]
 
-    def deactivate(self, pid, within, after_kill):
+    def deactivate(self, pid, within, after_kill, window_of_its_own=True):
         """Unblanks the screen; returns the hack's wait status if it came back here.
 
         The daemon unblanks by sending its worker (the hack's parent) SIGTERM;
@@ -187,9 +187,11 @@ class Daemon:
         handler hangs waiting for a reply from the server before it has touched
         the hack, which then draws on in the worker's window. That is the
         daemon's fault, not the hack's: the hang is noted, the wedged worker
-        ended as the system would end any hung process, and the hack held to
-        the other way the daemon ends hacks, its window destroyed: it must be
-        gone within after_kill."""
+        ended as the system would end any hung process, and the hack must be
+        gone within after_kill all the same. In the worker's window, that is the
+        other way the daemon ends hacks: the window is destroyed with the worker.
+        A window given by id outlives the worker, so the hack is then sent the
+        SIGTERM the worker would have sent."""
         worker = parent_of(pid)
         if not catches_sigterm(worker):
             raise AssertionError("the daemon's worker has no SIGTERM handler")
@@ -201,6 +203,8 @@ class Daemon:
                 raise
         print(f"the daemon's worker (pid {worker}) hung in its SIGTERM handler: ended", file=sys.stderr)
         os.kill(worker, signal.SIGKILL)
+        if not window_of_its_own:
+            os.kill(pid, signal.SIGTERM)
         return self.reap(pid, after_kill)
 
     def close(self):
