@@ -94,12 +94,14 @@ class Preview(WineCase):
     def wait_for_scene(self, display, program, size, timeout):
         """The first screenshot where the saver covers the parent's client area of
         a size: no blue left, the pictures pixel-exact where they fall within it,
-        and some drops. What was wrong the last time goes into the failure."""
+        and some drops. What was wrong the last time goes into the failure, and
+        its screenshot is kept."""
         wrong = ["nothing looked at"]
+        last = [None]
 
         def covered():
             self.assert_running(program)
-            shot = display.screenshot()
+            shot = last[0] = display.screenshot()
             colours = shot.crop(0, 0, *size).colours()
             blue, white = colours.get(BLUE, 0), colours.get(WHITE, 0)
             mismatches = self.panel_mismatches(shot, within=size)
@@ -109,6 +111,8 @@ class Preview(WineCase):
         try:
             return wait_until(covered, timeout, "the scene in the parent's %dx%d" % size)
         except WaitTimeout as timed_out:
+            if last[0]:
+                self.keep(last[0], "saver-preview-%dx%d-wrong" % size)
             self.fail(f"{timed_out}: {wrong[0]}")
 
 
