@@ -135,6 +135,8 @@ class Session {
   [[nodiscard]] int exit_status() const { return exit_status_; }
   [[nodiscard]] const std::string& error_line() const { return error_line_; }
   [[nodiscard]] std::int64_t ticks() const { return ticks_; }
+  // Deadlines of the timer that a stall folded into a later tick.
+  [[nodiscard]] std::int64_t coalesced_ticks() const { return timer_ ? timer_->coalesced() : 0; }
 
   [[nodiscard]] const WindowDescription& description() const { return *project_.window; }
   [[nodiscard]] const Geometry& geometry() const { return geometry_; }

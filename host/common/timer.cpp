@@ -21,6 +21,7 @@ bool TickSchedule::Take(Nanos now) {
   if (now < deadline_) return false;
   const Nanos missed = (now - deadline_) / period_;
   deadline_ += (missed + 1) * period_;
+  coalesced_ += missed;
   return true;
 }
 

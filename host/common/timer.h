@@ -21,6 +21,8 @@ class TickSchedule {
 
   [[nodiscard]] Nanos period() const { return period_; }
   [[nodiscard]] Nanos deadline() const { return deadline_; }
+  // The deadlines that passed without a tick of their own, folded into the next.
+  [[nodiscard]] std::int64_t coalesced() const { return coalesced_; }
 
   // True when a tick is due at now. The deadline then moves to the first one
   // after now, so however many were missed, one tick is delivered.
@@ -29,6 +31,7 @@ class TickSchedule {
  private:
   Nanos period_;
   Nanos deadline_;
+  std::int64_t coalesced_ = 0;
 };
 
 }  // namespace host

@@ -13,8 +13,12 @@
 #include "host/web/web.h"
 
 #ifdef ROSEFALL_WEB_PROBE
-// The test build counts the ticks where the test harness can read them.
-EM_JS(void, page_probe_ticks, (double ticks), { self['rosefallTicks'] = ticks; });
+// The test build counts the ticks where the test harness can read them, and
+// the deadlines a stall folded into a later tick.
+EM_JS(void, page_probe_ticks, (double ticks, double coalesced), {
+  self['rosefallTicks'] = ticks;
+  self['rosefallCoalesced'] = coalesced;
+});
 #endif
 
 namespace host::web {
@@ -107,7 +111,7 @@ void App::TimerFired() {
   timer_ = 0;
   session_.ClockReached(sink_.Now());
 #ifdef ROSEFALL_WEB_PROBE
-  page_probe_ticks(static_cast<double>(session_.ticks()));
+  page_probe_ticks(static_cast<double>(session_.ticks()), static_cast<double>(session_.coalesced_ticks()));
 #endif
   AfterCall();
 }

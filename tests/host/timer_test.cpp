@@ -41,7 +41,9 @@ TEST(TickSchedule, TicksMissedInAStallCoalesceIntoOne) {
   EXPECT_TRUE(schedule.Take(1'010'000'000));
   EXPECT_FALSE(schedule.Take(1'010'000'001));
   EXPECT_EQ(schedule.deadline(), 65 * kPeriod);
+  EXPECT_EQ(schedule.coalesced(), 63) << "the 64 deadlines passed gave one tick";
   EXPECT_TRUE(schedule.Take(65 * kPeriod));
+  EXPECT_EQ(schedule.coalesced(), 63);
 }
 
 }  // namespace
