@@ -24,6 +24,7 @@ import time
 import unittest
 
 from rosefall_testing.images import Image
+from rosefall_testing.program import end_process
 from rosefall_testing.waiting import wait_until
 
 START_DEADLINE = 20.0  # s: the browser starting, the page loading
@@ -210,13 +211,7 @@ class Browser:
         wait_until(lambda: self.evaluate("document.visibilityState") == "visible", START_DEADLINE, "the page shown")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 10)
         os.close(self.to_child)
         self.reader.join(10)
         os.close(self.from_child)

@@ -11,6 +11,7 @@ import tempfile
 
 from . import xproto
 from .images import Image, Rect
+from .program import end_process
 from .waiting import wait_until
 
 START_DEADLINE = 20.0  # s: a server or a window manager coming up, an X tool answering
@@ -93,13 +94,7 @@ class Display:
         (Xvfb claims a lock whose owner is dead): then they are that one's."""
         if self.server is None:
             return
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(5)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
+        end_process(self.server, 5)
         if hasattr(self, "number"):
             lock = f"/tmp/.X{self.number}-lock"
             if _lock_owner(lock) == self.server.pid:

@@ -23,6 +23,19 @@ def _allow_core_dumps():
         resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
 
+def end_process(process, grace):
+    """Ends a process the test started, gently first: SIGTERM, then SIGKILL if
+    it is still there after grace seconds; it is reaped either way."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Program:
     """One run of argv on display. The window it shows is the first viewable one
     titled title that was not there before it started. With shell_redirect the
