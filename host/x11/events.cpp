@@ -1,5 +1,9 @@
 #include "host/x11/events.h"
 
+#include <xcb/randr.h>
+
+#include <array>
+
 #include "host/x11/paint.h"
 
 namespace host::x11 {
@@ -7,29 +11,12 @@ namespace {
 
 constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 3;
-
-Size SizeOf(PixelRect rect) { return {rect.width, rect.height}; }
+constexpr std::uint8_t kSentByAnotherClient = 0x80;
 
 }  // namespace
 
-bool ActivationLatch::On(const PlatformEvent& event) {
-  using Kind = PlatformEvent::Kind;
-  switch (event.kind) {
-    case Kind::Configure:
-      window_ = event.size;
-      break;
-    case Kind::Bounds:
-      full_ = event.size;
-      break;
-    case Kind::Map:
-    case Kind::Exposed:
-      mapped_ = true;
-      break;  // only a viewable window is exposed
-    case Kind::Unmap:
-      mapped_ = false;
-      break;
-  }
-  if (delivered_ || !Ready()) return false;
+bool ActivationLatch::On(ShowingEvent event) {
+  if (delivered_ || (event != ShowingEvent::Exposed && event != ShowingEvent::Focused)) return false;
   delivered_ = true;
   return true;
 }
@@ -40,93 +27,131 @@ Button ButtonFor(unsigned button) {
   return Button::Other;
 }
 
-Events::Events(Connection& connection, Session& session, Painter& painter, ::Window window)
-    : connection_(connection),
-      session_(session),
-      painter_(painter),
-      window_(window),
-      latch_({session.geometry().width, session.geometry().height},
-             {session.geometry().width, session.geometry().height}) {}
+Events::Events(Connection& connection, Session& session, Painter& painter, const EventRoles& roles)
+    : connection_(connection), session_(session), painter_(painter), roles_(roles) {}
 
-void Events::Handle(XEvent& event) {
-  using Kind = PlatformEvent::Kind;
-  if (event.type == connection_.randr_event_base() + RRScreenChangeNotify) {
-    ScreenChanged(event);
+// An event as the layout its type has in the protocol.
+template <class T>
+const T& As(const xcb_generic_event_t& event) {
+  return reinterpret_cast<const T&>(event);
+}
+
+void Events::Handle(const xcb_generic_event_t& event) {
+  const int type = event.response_type & ~kSentByAnotherClient;
+  if (type == connection_.randr_event_base() + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+    ScreenChanged();
     return;
   }
-  if (event.xany.window != window_) return;
-  switch (event.type) {
-    case ConfigureNotify:
-      Configured(event.xconfigure);
+  const xcb_window_t surface = roles_.surface;
+  switch (type) {
+    case XCB_CONFIGURE_NOTIFY:
+      if (As<xcb_configure_notify_event_t>(event).window == surface) Configured(As<xcb_configure_notify_event_t>(event));
       break;
-    case MapNotify:
-      Showing({Kind::Map, {}});
+    case XCB_MAP_NOTIFY:
+      if (As<xcb_map_notify_event_t>(event).window == surface) Showing(ShowingEvent::Map);
       break;
-    case UnmapNotify:
-      Showing({Kind::Unmap, {}});
+    case XCB_UNMAP_NOTIFY:
+      if (As<xcb_unmap_notify_event_t>(event).window == surface) Showing(ShowingEvent::Unmap);
       break;
-    case kExposeEvent:
-      Exposed(event.xexpose);
-      Showing({Kind::Exposed, {}});
+    case XCB_EXPOSE:
+      if (As<xcb_expose_event_t>(event).window == surface) Exposed(As<xcb_expose_event_t>(event));
       break;
-    case ButtonPress:
-      session_.ButtonPressed(ButtonFor(event.xbutton.button), event.xbutton.x, event.xbutton.y);
+    case XCB_DESTROY_NOTIFY:
+      if (As<xcb_destroy_notify_event_t>(event).window == surface) Destroyed();
       break;
-    case ButtonRelease:
-      session_.ButtonReleased(ButtonFor(event.xbutton.button), event.xbutton.x, event.xbutton.y);
+    case XCB_CLIENT_MESSAGE:
+      Message(As<xcb_client_message_event_t>(event));
       break;
-    case LeaveNotify:
+    default:
+      if (roles_.input) Input(type, event);
+      break;
+  }
+}
+
+// Buttons, the pointer taken by a grab, and the focus: the program's only.
+void Events::Input(int type, const xcb_generic_event_t& event) {
+  switch (type) {
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto& button = As<xcb_button_press_event_t>(event);
+      if (button.event != roles_.surface) break;
+      if (type == XCB_BUTTON_PRESS) {
+        session_.ButtonPressed(ButtonFor(button.detail), button.event_x, button.event_y);
+      } else {
+        session_.ButtonReleased(ButtonFor(button.detail), button.event_x, button.event_y);
+      }
+      break;
+    }
+    case XCB_LEAVE_NOTIFY: {
       // Another client grabbed the pointer: the release of a held button goes to it.
-      if (event.xcrossing.mode == NotifyGrab) session_.ButtonsLost();
+      const auto& crossing = As<xcb_leave_notify_event_t>(event);
+      if (crossing.event == roles_.surface && crossing.mode == XCB_NOTIFY_MODE_GRAB) session_.ButtonsLost();
       break;
-    case ClientMessage:
-      Message(event.xclient);
-      break;
-    case DestroyNotify:
-      painter_.WindowLost();
+    }
+    case XCB_FOCUS_IN:
+      Focused(As<xcb_focus_in_event_t>(event));
       break;
     default:
       break;
   }
 }
 
-void Events::Showing(const PlatformEvent& event) {
+void Events::Showing(ShowingEvent event) {
   if (latch_.On(event)) session_.Shown();
 }
 
-void Events::Configured(const XConfigureEvent& event) {
-  session_.Resized(event.width, event.height);
-  Showing({PlatformEvent::Kind::Configure, {event.width, event.height}});
+void Events::Configured(const xcb_configure_notify_event_t& event) {
+  if (roles_.sized_by_events) session_.Resized(event.width, event.height);
+  Showing(ShowingEvent::Configure);
 }
 
 // The server has filled the area with the background. Clearing it once more
 // orders that fill after every drawing already sent, so the model's view, which
 // forgets the drops there, is the server's too, whichever came first.
-void Events::Exposed(const XExposeEvent& event) {
+void Events::Exposed(const xcb_expose_event_t& event) {
   session_.Exposed({event.x, event.y, event.width, event.height});
-  XClearArea(connection_.display(), window_, event.x, event.y, static_cast<unsigned>(event.width),
-             static_cast<unsigned>(event.height), False);
+  xcb_clear_area(connection_.xcb(), 0, roles_.surface, static_cast<std::int16_t>(event.x),
+                 static_cast<std::int16_t>(event.y), event.width, event.height);
+  Showing(ShowingEvent::Exposed);
 }
 
-void Events::Message(const XClientMessageEvent& event) {
+void Events::Message(const xcb_client_message_event_t& event) {
   const Atoms& atoms = connection_.atoms();
-  if (event.message_type == atoms.wm_protocols && event.format == 32 &&
-      static_cast<Atom>(event.data.l[0]) == atoms.wm_delete_window) {
+  if (roles_.closable != XCB_NONE && event.window == roles_.closable && event.type == atoms.wm_protocols &&
+      event.format == 32 && event.data.data32[0] == atoms.wm_delete_window) {
     session_.Closed();
+  }
+}
+
+// The focus moving among the window's own children, or a pointer-only
+// notification, is no focus arriving.
+void Events::Focused(const xcb_focus_in_event_t& event) {
+  if (event.event != roles_.surface || event.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+      event.detail == XCB_NOTIFY_DETAIL_POINTER)
+    return;
+  Showing(ShowingEvent::Focused);
+}
+
+void Events::Destroyed() {
+  if (roles_.loss == WindowLoss::Ends) {
+    session_.Closed();
+  } else {
+    painter_.WindowLost();
   }
 }
 
 // The screen changed size: a maximized window follows its monitor. A window
 // manager would do so for a full-screen window anyway; without one, nobody else
 // does. A restored window keeps its place.
-void Events::ScreenChanged(XEvent& event) {
-  XRRUpdateConfiguration(&event);
-  if (session_.description().form.window_state != WindowState::Maximized) return;
+void Events::ScreenChanged() {
+  if (!roles_.follows_monitor || session_.description().form.window_state != WindowState::Maximized) return;
   const PixelRect bounds = connection_.PrimaryMonitor();
-  XMoveResizeWindow(connection_.display(), window_, bounds.x, bounds.y, static_cast<unsigned>(bounds.width),
-                    static_cast<unsigned>(bounds.height));
-  // The latch only fires once; the monitor's size matters only until it has.
-  static_cast<void>(latch_.On({PlatformEvent::Kind::Bounds, SizeOf(bounds)}));
+  const std::array<std::uint32_t, 4> values{static_cast<std::uint32_t>(bounds.x), static_cast<std::uint32_t>(bounds.y),
+                                            static_cast<std::uint32_t>(bounds.width),
+                                            static_cast<std::uint32_t>(bounds.height)};
+  xcb_configure_window(connection_.xcb(), roles_.surface,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values.data());
 }
 
 }  // namespace host::x11

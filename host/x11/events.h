@@ -1,11 +1,11 @@
 // What the X server says about the window, translated into calls on the session:
-// when the window counts as shown, buttons, exposures, resizes, the monitor
-// changing and the close.
+// when the window counts as shown, buttons, focus, exposures, resizes, the
+// monitor changing, the close and the window's end. The program and the
+// screen-saver hack share it; what differs between them is in EventRoles.
 #pragma once
 
-#include "host/x11/xlib.h"
+#include <xcb/xcb.h>
 
-#include "host/common/raster.h"
 #include "host/common/session.h"
 #include "host/x11/connection.h"
 
@@ -20,37 +20,24 @@ struct Size {
 };
 
 // What the window system reports about the window's showing.
-struct PlatformEvent {
-  enum class Kind {
-    Configure,  // the window's size is now `size`
-    Map,        // the window is mapped
-    Unmap,
-    Exposed,  // part of the window is visible and was repainted
-    Bounds,   // the size the window is meant to have is now `size`
-  };
-  Kind kind = Kind::Map;
-  Size size;
+enum class ShowingEvent {
+  Configure,  // the window has a new size or place
+  Map,        // the window is mapped
+  Unmap,
+  Exposed,  // part of the window is visible and was repainted
+  Focused,  // the window received the focus
 };
 
-// The window counts as shown at its full size once it is mapped and has the size
-// it was made for (the monitor's, when maximized). A window manager may first map
-// it at another size and only then make it full screen; the routine reads the
-// size, so it must wait for that. Focus is no part of this: a window manager may
-// refuse the first focus, and there is no other window of this program that it
-// could come back from.
+// The window counts as shown the first time it is exposed (only a viewable
+// window is), or takes the focus if that comes first: whatever size the window
+// manager gave it then, which the session follows from then on. A mapped window
+// that is never exposed (its parent unmapped) has not been seen yet.
 class ActivationLatch {
  public:
-  ActivationLatch(Size window, Size full) : window_(window), full_(full) {}
-
   // True exactly once: for the event at which the window is first shown.
-  bool On(const PlatformEvent& event);
+  bool On(ShowingEvent event);
 
  private:
-  [[nodiscard]] bool Ready() const { return mapped_ && window_ == full_; }
-
-  Size window_;
-  Size full_;
-  bool mapped_ = false;
   bool delivered_ = false;
 };
 
@@ -58,24 +45,43 @@ class ActivationLatch {
 // the wheel's 4 to 7 are others.
 Button ButtonFor(unsigned button);
 
+// What the surface window's destruction means.
+enum class WindowLoss {
+  Fails,  // the next window operation fails: the window was the program's own
+  Ends,   // a normal end: the daemon took the hack's window away
+};
+
+// How one program's windows take part.
+struct EventRoles {
+  xcb_window_t surface = XCB_NONE;   // the window drawn on
+  xcb_window_t closable = XCB_NONE;  // the top-level window a window manager may close, if it is ours
+  bool input = true;                 // buttons and focus reach the session
+  bool sized_by_events = true;       // the session takes its size from the surface's configure events
+  bool follows_monitor = true;       // a maximized surface follows the primary monitor's changes
+  WindowLoss loss = WindowLoss::Fails;
+};
+
 class Events {
  public:
-  Events(Connection& connection, Session& session, Painter& painter, ::Window window);
+  Events(Connection& connection, Session& session, Painter& painter, const EventRoles& roles);
 
   // Translates one event; the caller checks the session's running() after it.
-  void Handle(XEvent& event);
+  void Handle(const xcb_generic_event_t& event);
 
  private:
-  void Showing(const PlatformEvent& event);
-  void Configured(const XConfigureEvent& event);
-  void Exposed(const XExposeEvent& event);
-  void Message(const XClientMessageEvent& event);
-  void ScreenChanged(XEvent& event);
+  void Input(int type, const xcb_generic_event_t& event);
+  void Showing(ShowingEvent event);
+  void Configured(const xcb_configure_notify_event_t& event);
+  void Exposed(const xcb_expose_event_t& event);
+  void Message(const xcb_client_message_event_t& event);
+  void Focused(const xcb_focus_in_event_t& event);
+  void Destroyed();
+  void ScreenChanged();
 
   Connection& connection_;
   Session& session_;
   Painter& painter_;
-  ::Window window_;
+  EventRoles roles_;
   ActivationLatch latch_;
 };
 

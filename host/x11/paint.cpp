@@ -1,161 +1,63 @@
 #include "host/x11/paint.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <xcb/xcbext.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <utility>
 
 namespace host::x11 {
 namespace {
 
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 
-constexpr std::uint8_t kPolyPoint = 64;
-constexpr std::uint8_t kGetInputFocus = 43;
-constexpr std::uint8_t kCoordModeOrigin = 0;
-// A PolyPoint request is three words of header and one word per point, and its
-// length must fit the core header's 16 bits.
+// A PolyPoint request is three words of header and one word per point; kept
+// within the core header's 16-bit length, it never needs BIG-REQUESTS.
 constexpr std::size_t kPolyPointHeaderWords = 3;
 constexpr std::size_t kMaxCoreRequestWords = 0xFFFF;
-// XCB tells a reply's sequence number from its low 16 bits only if a request
-// with a reply comes at least this often.
-constexpr std::uint64_t kRepliesEvery = 0xFFFF;
 
-std::size_t MaxPointsPerRequest(Display* display) {
-  const auto words = std::min(static_cast<std::size_t>(XMaxRequestSize(display)), kMaxCoreRequestWords);
+std::size_t MaxPointsPerRequest(xcb_connection_t* xcb) {
+  const auto words = std::min<std::size_t>(xcb_get_maximum_request_length(xcb), kMaxCoreRequestWords);
   return words - kPolyPointHeaderWords;
 }
 
 }  // namespace
 
-// Xlib keeps each context's state on the client side too, which closing the
-// display does not free.
-GcCache::~GcCache() {
-  for (const auto& [colour, gc] : gcs_) XFreeGC(display_, gc);
-}
-
-GC GcCache::For(Colour colour) {
+xcb_gcontext_t GcCache::For(Colour colour) {
   const auto found = gcs_.find(colour);
   if (found != gcs_.end()) return found->second;
-  XGCValues values{};
-  values.foreground = ToPixel(colour, format_);
-  values.graphics_exposures = False;
+  const xcb_gcontext_t gc = connection_.NewId();
   // The points never land on a panel, since the rasteriser leaves the panels
   // out. Drawing through the child windows spares the server clipping every
   // point against the window's many-piece clip for nothing.
-  values.subwindow_mode = IncludeInferiors;
-  GC gc = XCreateGC(display_, window_, GCForeground | GCGraphicsExposures | GCSubwindowMode, &values);
-  errors_.Watch(XGContextFromGC(gc));
+  const std::array<std::uint32_t, 3> values{static_cast<std::uint32_t>(ToPixel(colour, format_)),
+                                            XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+  xcb_create_gc(connection_.xcb(), gc, window_,
+                XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values.data());
+  connection_.errors().Watch(gc);
   gcs_.emplace(colour, gc);
   return gc;
 }
 
-RequestStream::RequestStream(Connection& connection)
-    : connection_(connection), max_points_(MaxPointsPerRequest(connection.display())) {}
-
-RequestStream::~RequestStream() {
-  if (!borrowed_) return;
-  // Xlib taking the socket for a request of its own gets it back from here.
-  XNoOp(connection_.display());
-  XFlush(connection_.display());
-}
-
-void RequestStream::GiveBack(void* closure) {
-  auto& stream = *static_cast<RequestStream*>(closure);
-  stream.Flush();
-  stream.borrowed_ = false;
-}
-
-// The first request after the socket is lent must have a reply, by XCB's rule
-// for telling sequence numbers apart; its reply is of no interest.
-void RequestStream::Borrow() {
-  std::uint64_t sent = 0;
-  if (xcb_take_socket(connection_.xcb(), &RequestStream::GiveBack, this, 0, &sent) == 0) LostConnection();
-  borrowed_ = true;
-  Header(kGetInputFocus, 0, 1);
-  sync_ = sent + 1;
-  since_reply_ = 0;
-}
-
-// Appends the values in the connection's byte order, which is this machine's.
-template <class... Values>
-void RequestStream::Put(Values... values) {
-  const std::size_t at = out_.size();
-  out_.resize(at + (sizeof values + ...));
-  std::uint8_t* to = out_.data() + at;
-  ((std::memcpy(to, &values, sizeof values), to += sizeof values), ...);
-}
-
-void RequestStream::Header(std::uint8_t opcode, std::uint8_t data, std::size_t words) {
-  Put(opcode, data, static_cast<std::uint16_t>(words));
-  ++requests_;
-  ++since_reply_;
-}
-
-void RequestStream::PolyPoint(::Window window, GC gc, std::span<const PixelPoint> points) {
-  if (!borrowed_ || since_reply_ >= kRepliesEvery) Borrow();
-  for (std::size_t at = 0; at < points.size(); at += max_points_) {
-    const std::size_t count = std::min(max_points_, points.size() - at);
-    Header(kPolyPoint, kCoordModeOrigin, kPolyPointHeaderWords + count);
-    Put(static_cast<std::uint32_t>(window), static_cast<std::uint32_t>(XGContextFromGC(gc)));
-    const std::size_t start = out_.size();
-    out_.resize(start + count * sizeof(std::int16_t[2]));
-    std::uint8_t* to = out_.data() + start;
-    for (const PixelPoint& p : points.subspan(at, count)) {
-      const std::array<std::int16_t, 2> xy{static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)};
-      std::memcpy(to, xy.data(), sizeof xy);
-      to += sizeof xy;
-    }
-  }
-}
-
-void RequestStream::Flush() {
-  if (!out_.empty()) Write();
-}
-
-// The socket does not block: a full buffer is waited out here, which the server
-// drains on its own.
-void RequestStream::Write() {
-  const int fd = connection_.fd();
-  std::size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t written = send(fd, out_.data() + done, out_.size() - done, MSG_NOSIGNAL);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd writable{fd, POLLOUT, 0};
-      static_cast<void>(poll(&writable, 1, -1));
-    } else {
-      LostConnection();
-    }
-  }
-  out_.clear();
-  // The data has gone already; XCB is only told how many requests it held, so
-  // that the replies and errors after them still find theirs.
-  if (xcb_writev(connection_.xcb(), nullptr, 0, requests_) == 0) LostConnection();
-  requests_ = 0;
-  if (sync_ != 0) xcb_discard_reply64(connection_.xcb(), std::exchange(sync_, 0));
-}
-
 Painter::Painter(Connection& connection, PixelFormat format)
-    : connection_(connection), gcs_(connection.display(), format, connection.errors()), stream_(connection) {}
+    : connection_(connection), gcs_(connection, format), max_points_(MaxPointsPerRequest(connection.xcb())) {}
 
-void Painter::Attach(::Window window) {
+void Painter::Attach(xcb_window_t window) {
   window_ = window;
   gcs_.Attach(window);
 }
 
 void Painter::Paint(std::span<const ColourChange> changes) {
   for (const ColourChange& change : changes) {
-    GC gc = gcs_.For(change.colour);
-    stream_.PolyPoint(window_, gc, change.points);
+    const xcb_gcontext_t gc = gcs_.For(change.colour);
+    const std::span<const PixelPoint> all(change.points);
+    for (std::size_t at = 0; at < all.size(); at += max_points_) {
+      const std::size_t count = std::min(max_points_, all.size() - at);
+      points_.clear();
+      for (const PixelPoint& p : all.subspan(at, count))
+        points_.push_back({static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)});
+      xcb_poly_point(connection_.xcb(), XCB_COORD_MODE_ORIGIN, window_, gc, static_cast<std::uint32_t>(count),
+                     points_.data());
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "host/x11/resources.h"
-#include "host/x11/xlib.h"
+
+#include <xcb/xcb_xrm.h>
 
 #include <bit>
 #include <cmath>
@@ -12,21 +13,21 @@
 namespace host::x11 {
 namespace {
 
-struct DatabaseCloser {
-  void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+struct DatabaseFree {
+  void operator()(xcb_xrm_database_t* database) const { xcb_xrm_database_free(database); }
 };
 
 // Xft's own lookup: name Xft.dpi, class Xft.Dpi, so "*dpi" and the like match too.
 std::optional<std::string> XftDpiValue(const char* resources) {
-  XrmInitialize();
-  const std::unique_ptr<_XrmHashBucketRec, DatabaseCloser> database(XrmGetStringDatabase(resources));
+  const std::unique_ptr<xcb_xrm_database_t, DatabaseFree> database(xcb_xrm_database_from_string(resources));
   if (!database) return std::nullopt;
-  char* type = nullptr;
-  XrmValue value{};
-  if (XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) == False || value.addr == nullptr) {
+  char* value = nullptr;
+  if (xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Xft.Dpi", &value) < 0 || value == nullptr) {
     return std::nullopt;
   }
-  return std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
+  std::string text(value);
+  std::free(value);
+  return text;
 }
 
 // The finest desktops scale by four or five (384 to 480 dpi). A setting far past

@@ -1,7 +1,7 @@
 // The screen-saver hack's command line: which window it draws into. The daemon
 // names its window in XSCREENSAVER_WINDOW and runs the hack with --root; a user
 // may name one with -window-id, or let the hack open a window of its own. Kept
-// free of Xlib, so that every form can be checked without a display.
+// free of any X library, so that every form can be checked without a display.
 #pragma once
 
 #include <optional>

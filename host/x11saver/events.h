@@ -1,40 +1,30 @@
-// What the X server says about the hack's windows, translated into calls on the
-// session: the scene shown, uncovered, resized or destroyed, and the window
-// manager's close of the hack's own window. The host's size is asked of the
-// server before each tick, since nothing is selected on a window the hack did
-// not make.
+// What the hack adds to the shared loop: before each tick, the scene is made
+// the host window's size again, since nothing is selected on a window the hack
+// did not make. A host that has gone ends the hack as its scene's destruction
+// does.
 #pragma once
 
-#include "host/x11/xlib.h"
+#include <xcb/xcb.h>
 
 #include "host/common/session.h"
 #include "host/x11/connection.h"
+#include "host/x11/loop.h"
 #include "host/x11saver/window.h"
 
 namespace host::saver {
 
-class Events {
+class HostFollower final : public x11::TickHook {
  public:
-  Events(x11::Connection& connection, Session& session, const HostWindow& host, ::Window scene)
+  HostFollower(x11::Connection& connection, Session& session, const HostWindow& host, xcb_window_t scene)
       : connection_(connection), session_(session), host_(host), scene_(scene) {}
 
-  void Handle(const XEvent& event);
-  // Makes the scene the host's size again; notices a host that has gone.
-  void FollowHost();
-
-  // The host or the scene was destroyed under the hack: it ends, status 0, as
-  // the daemon does it to its hacks when the screen unblanks.
-  [[nodiscard]] bool window_gone() const { return window_gone_; }
+  void BeforeTick() override;
 
  private:
-  void OnExpose(const XExposeEvent& event);
-  void OnMessage(const XClientMessageEvent& event);
-
   x11::Connection& connection_;
   Session& session_;
   const HostWindow& host_;
-  ::Window scene_;
-  bool window_gone_ = false;
+  xcb_window_t scene_;
 };
 
 }  // namespace host::saver

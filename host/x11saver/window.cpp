@@ -1,44 +1,38 @@
 #include "host/x11saver/window.h"
 
+#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+
+#include "host/x11/window.h"
 
 namespace host::saver {
 namespace {
 
-constexpr char kResourceName[] = "rosefall-saver";
-constexpr char kResourceClass[] = "Rosefall";
+constexpr std::string_view kResourceName = "rosefall-saver";
 
 // The scene hears of what happens to its own window only: uncovered parts, its
 // mapping, its size and its destruction. Buttons and keys are left to pass up
 // to the host, which is the daemon's business.
-constexpr long kSceneEvents = ExposureMask | StructureNotifyMask;
+constexpr std::uint32_t kSceneEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
-std::string Hex(::Window window) {
-  char text[sizeof(unsigned long) * 2 + 3];
-  std::snprintf(text, sizeof text, "0x%lx", window);
-  return text;
-}
-
-std::optional<x11::VisualFormat> TrueColour(const XWindowAttributes& attributes) {
-  Visual* visual = attributes.visual;
-  if (visual == nullptr || visual->c_class != TrueColor) return std::nullopt;
-  return x11::VisualFormat{visual, attributes.depth, {visual->red_mask, visual->green_mask, visual->blue_mask}};
+std::string Hex(xcb_window_t window) {
+  std::array<char, sizeof(unsigned long) * 2 + 3> text{};
+  std::snprintf(text.data(), text.size(), "0x%lx", static_cast<unsigned long>(window));
+  return text.data();
 }
 
 // A plain window the window manager decorates, names and may close, with
 // nothing selected on it: the scene inside it hears what the hack needs.
-::Window CreateOwnWindow(x11::Connection& connection, const WindowDescription& description) {
-  Display* display = connection.display();
-  const ::Window window =
-      XCreateSimpleWindow(display, connection.root(), 0, 0, kOwnWindowSize.width, kOwnWindowSize.height, 0, 0, 0);
-  const std::string caption(description.form.caption);
-  XStoreName(display, window, caption.c_str());
-  XClassHint hint{const_cast<char*>(kResourceName), const_cast<char*>(kResourceClass)};
-  XSetClassHint(display, window, &hint);
-  Atom protocols = connection.atoms().wm_delete_window;
-  XSetWMProtocols(display, window, &protocols, 1);
+xcb_window_t CreateOwnWindow(x11::Connection& connection, const WindowDescription& description) {
+  const xcb_window_t window = connection.NewId();
+  const xcb_screen_t& screen = connection.screen();
+  const std::array<std::uint32_t, 2> values{screen.black_pixel, screen.black_pixel};
+  xcb_create_window(connection.xcb(), XCB_COPY_FROM_PARENT, window, connection.root(), 0, 0,
+                    static_cast<std::uint16_t>(kOwnWindowSize.width), static_cast<std::uint16_t>(kOwnWindowSize.height),
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL,
+                    values.data());
+  x11::SetNames(connection, window, description.form.caption, kResourceName);
+  x11::SetDeleteProtocol(connection, window);
   return window;
 }
 
@@ -53,63 +47,57 @@ std::optional<HostWindow> OpenHost(x11::Connection& connection, const Target& ta
       host.own = true;
       break;
     case Where::GivenWindow:
-      host.window = target.window;
+      host.window = static_cast<xcb_window_t>(target.window);  // at most 32 bits, as parsed
       break;
     case Where::Root:
       host.window = connection.root();
       host.root = true;
       break;
   }
-  // Asked first through XCB, which hands a missing window back as an error: Xlib
-  // takes an error in a reply for a lost connection once XCB owns the events.
-  XWindowAttributes attributes{};
-  if (!HostSize(connection, host.window) || XGetWindowAttributes(connection.display(), host.window, &attributes) == 0) {
-    error = "rosefall-saver: no window " + Hex(host.window) + " on the display";
+  xcb_connection_t* xcb = connection.xcb();
+  const auto attributes = connection.Ask(xcb_get_window_attributes_reply, xcb_get_window_attributes(xcb, host.window));
+  const auto geometry = connection.Ask(xcb_get_geometry_reply, xcb_get_geometry(xcb, host.window));
+  const std::string prefix = std::string(connection.program()) + ": ";
+  if (!attributes || !geometry) {
+    error = prefix + "no window " + Hex(host.window) + " on the display";
     return std::nullopt;
   }
-  const std::optional<x11::VisualFormat> format = TrueColour(attributes);
+  const std::optional<x11::VisualFormat> format = connection.TrueColour(attributes->visual, geometry->depth);
   if (!format) {
-    error = "rosefall-saver: the window " + Hex(host.window) + " is not true colour";
+    error = prefix + "the window " + Hex(host.window) + " is not true colour";
     return std::nullopt;
   }
-  host.size = {attributes.width, attributes.height};
+  host.size = {geometry->width, geometry->height};
   host.format = *format;
   return host;
 }
 
-// Through XCB, which returns the server's error for a window that has gone,
-// where Xlib, with XCB owning the events, would take it for a lost connection.
-std::optional<x11::Size> HostSize(x11::Connection& connection, ::Window host) {
-  xcb_connection_t* xcb = connection.xcb();
-  xcb_generic_error_t* error = nullptr;
-  const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
-      xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, static_cast<xcb_drawable_t>(host)), &error), &std::free);
-  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> owned_error(error, &std::free);
-  if (reply == nullptr) {
-    if (xcb_connection_has_error(xcb) != 0) x11::LostConnection();
-    return std::nullopt;
-  }
+std::optional<x11::Size> HostSize(const x11::Connection& connection, xcb_window_t host) {
+  const auto reply = connection.Ask(xcb_get_geometry_reply, xcb_get_geometry(connection.xcb(), host));
+  if (!reply) return std::nullopt;
   return x11::Size{reply->width, reply->height};
 }
 
-::Window CreateScene(x11::Connection& connection, const Session& session, const HostWindow& host) {
-  Display* display = connection.display();
-  XSetWindowAttributes attributes{};
-  attributes.background_pixel = x11::ToPixel(session.back_color(), host.format.pixels);
-  attributes.border_pixel = 0;
-  attributes.event_mask = kSceneEvents;
+xcb_window_t CreateScene(x11::Connection& connection, const Session& session, const HostWindow& host) {
+  xcb_connection_t* xcb = connection.xcb();
+  const xcb_window_t scene = connection.NewId();
   // On the root, the scene is a top-level window that no window manager may
   // take: it lies under every other window, as a desktop's background does.
-  attributes.override_redirect = host.root ? True : False;
-  const ::Window scene =
-      XCreateWindow(display, host.window, 0, 0, static_cast<unsigned>(host.size.width),
-                    static_cast<unsigned>(host.size.height), 0, host.format.depth, InputOutput, host.format.visual,
-                    CWBackPixel | CWBorderPixel | CWEventMask | CWOverrideRedirect, &attributes);
+  // In the order of their bits: background, border, override-redirect, events.
+  const std::array<std::uint32_t, 4> values{static_cast<std::uint32_t>(x11::ToPixel(session.back_color(), host.format.pixels)),
+                                            0, host.root ? 1U : 0U, kSceneEvents};
+  xcb_create_window(xcb, host.format.depth, scene, host.window, 0, 0, static_cast<std::uint16_t>(host.size.width),
+                    static_cast<std::uint16_t>(host.size.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, host.format.visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                    values.data());
   connection.errors().Watch(scene);
   x11::CreatePanels(connection, session, scene, host.format);
-  XMapWindow(display, scene);
-  if (host.root) XLowerWindow(display, scene);
-  if (host.own) XMapWindow(display, host.window);
+  xcb_map_window(xcb, scene);
+  if (host.root) {
+    const std::uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(xcb, scene, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+  }
+  if (host.own) xcb_map_window(xcb, host.window);
   return scene;
 }
 

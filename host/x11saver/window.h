@@ -6,7 +6,7 @@
 // it made. Asked for no window, it makes a normal top-level one to be that host.
 #pragma once
 
-#include "host/x11/xlib.h"
+#include <xcb/xcb.h>
 
 #include <optional>
 #include <string>
@@ -14,7 +14,6 @@
 #include "host/common/session.h"
 #include "host/x11/connection.h"
 #include "host/x11/events.h"
-#include "host/x11/window.h"
 #include "host/x11saver/arguments.h"
 
 namespace host::saver {
@@ -24,7 +23,7 @@ constexpr x11::Size kOwnWindowSize{800, 600};
 
 // The window the scene fills, and what the scene must be made to match it.
 struct HostWindow {
-  ::Window window = x11::kNone;
+  xcb_window_t window = XCB_NONE;
   bool own = false;   // made by the hack, so closed by the window manager
   bool root = false;  // the root window, which a window manager arranges windows on
   x11::Size size;
@@ -37,11 +36,11 @@ std::optional<HostWindow> OpenHost(x11::Connection& connection, const Target& ta
                                    const WindowDescription& description, std::string& error);
 
 // The host's size now; none once the window has gone.
-std::optional<x11::Size> HostSize(x11::Connection& connection, ::Window host);
+std::optional<x11::Size> HostSize(const x11::Connection& connection, xcb_window_t host);
 
 // Creates the scene's window over the whole host, on the session's background,
 // with the session's panels, and maps it (and the host, when it is the hack's
 // own).
-::Window CreateScene(x11::Connection& connection, const Session& session, const HostWindow& host);
+xcb_window_t CreateScene(x11::Connection& connection, const Session& session, const HostWindow& host);
 
 }  // namespace host::saver

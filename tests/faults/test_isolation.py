@@ -2,7 +2,7 @@
 writes nothing: odd arguments, an odd environment and a read-only, empty
 working directory change nothing it does. Each run is traced (strace, file and
 descriptor calls) and must open nothing for writing but /dev files, open for
-reading only the loader's libraries and what Xlib and Xcursor read themselves,
+reading only the loader's libraries and what XCB and its cursor library read themselves,
 change no file, and leave its HOME and working directory as they were.
 
 When run as root, the program runs as nobody, so that read-only means read-only.
@@ -38,15 +38,16 @@ CASES = [
 
 # Opening these for writing is harmless: no file changes.
 PSEUDO_FILES = ("/dev/",)
-# What may be opened for reading: the loader and its libraries, and what Xlib
-# and Xcursor look for themselves (resources, cursor themes, the authority file,
-# locale data). {home} is the program's HOME.
+# What may be opened for reading: the loader and its libraries, and what XCB
+# and its cursor library look for themselves (the authority file, cursor themes
+# on their standard path, locale data). {home} is the program's HOME.
 READABLE = (
     "/etc/ld.so.cache", "/etc/ld.so.preload", "/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/", "/usr/local/lib/",
     "/usr/share/X11/", "/usr/share/icons/", "/usr/share/pixmaps/", "/etc/X11/", "/usr/share/locale/",
-    "{home}/.Xauthority", "{home}/.Xdefaults", "{home}/.icons/", "/dev/",
+    "/usr/X11R6/lib/X11/icons/", "{home}/.Xauthority", "{home}/.Xdefaults", "{home}/.icons/",
+    "{home}/.local/share/icons/", "/dev/",
 )
-# Without HOME, Xlib finds the home directory in the user database.
+# Without HOME, the home directory is found in the user database.
 READABLE_WITHOUT_HOME = ("/etc/nsswitch.conf", "/etc/passwd")
 # The sanitizer runtime reads the process's own maps and the like.
 READABLE_SANITIZED = ("/proc/", "/sys/")
@@ -151,7 +152,7 @@ class NothingReadNothingWritten(FaultCase):
         self.assertTrue(any(OPEN.match(line) for line in trace), "the trace shows no open at all")
         self.assertEqual(written, [], "files opened for writing")
         self.assertEqual(mutations, [], "calls that change files")
-        self.assertEqual(unexpected, [], "files read that neither the loader nor Xlib asked for")
+        self.assertEqual(unexpected, [], "files read that neither the loader nor the X libraries asked for")
 
 
 if __name__ == "__main__":

@@ -7,42 +7,28 @@
 namespace {
 
 using host::x11::ActivationLatch;
-using host::x11::PlatformEvent;
-using host::x11::Size;
-using Kind = PlatformEvent::Kind;
+using host::x11::ShowingEvent;
+using Kind = ShowingEvent;
 
-constexpr Size kMonitor{1280, 800};
-constexpr Size kSmaller{640, 480};
-
-PlatformEvent Map() { return {Kind::Map, {}}; }
-PlatformEvent Unmap() { return {Kind::Unmap, {}}; }
-PlatformEvent Exposed() { return {Kind::Exposed, {}}; }
-PlatformEvent Configure(Size size) { return {Kind::Configure, size}; }
-PlatformEvent Bounds(Size size) { return {Kind::Bounds, size}; }
-
-TEST(ActivationLatch, DeliversOnceWhenFirstShownAtTheMonitorsSize) {
+TEST(ActivationLatch, DeliversOnceWhenFirstExposedOrFocusedWhateverTheSize) {
   struct Case {
     const char* what;
-    Size created;
-    std::vector<PlatformEvent> events;
+    std::vector<ShowingEvent> events;
     std::vector<int> delivered_at;  // indices of the events that deliver Activate
   };
   const Case cases[] = {
-      {"mapped at full size", kMonitor, {Map(), Exposed(), Configure(kMonitor)}, {0}},
-      {"a window manager's configure before the map does not count", kMonitor, {Configure(kMonitor), Map()}, {1}},
-      {"mapped smaller, then made full screen", kSmaller, {Map(), Exposed(), Configure(kMonitor), Exposed()}, {2}},
-      {"exposed first: only a viewable window is exposed", kMonitor, {Exposed(), Map()}, {0}},
-      {"never at full size: never", kSmaller, {Map(), Exposed(), Configure(kSmaller)}, {}},
-      {"unmapped before reaching full size", kSmaller, {Map(), Unmap(), Configure(kMonitor), Map()}, {3}},
-      {"hidden and shown again later: nothing more", kMonitor, {Map(), Unmap(), Map(), Exposed()}, {0}},
-      {"resized away and back: nothing more",
-       kMonitor,
-       {Map(), Configure(kSmaller), Configure(kMonitor), Exposed()},
-       {0}},
-      {"the monitor changed before the window followed", kMonitor, {Bounds(kSmaller), Map(), Configure(kSmaller)}, {2}},
+      {"mapped, then exposed", {Kind::Map, Kind::Exposed, Kind::Configure}, {1}},
+      {"a window manager's configure before the map does not count", {Kind::Configure, Kind::Map}, {}},
+      {"mapped at another size and exposed: alive at that size", {Kind::Configure, Kind::Map, Kind::Exposed}, {2}},
+      {"exposed first: only a viewable window is exposed", {Kind::Exposed, Kind::Map}, {0}},
+      {"focused before it was exposed", {Kind::Map, Kind::Focused, Kind::Exposed}, {1}},
+      {"mapped but never exposed (its parent unmapped): never", {Kind::Map, Kind::Configure}, {}},
+      {"unmapped before it was seen", {Kind::Map, Kind::Unmap, Kind::Map, Kind::Exposed}, {3}},
+      {"hidden and shown again later: nothing more", {Kind::Exposed, Kind::Unmap, Kind::Map, Kind::Exposed}, {0}},
+      {"resized and exposed again: nothing more", {Kind::Exposed, Kind::Configure, Kind::Exposed, Kind::Focused}, {0}},
   };
   for (const Case& c : cases) {
-    ActivationLatch latch(c.created, kMonitor);
+    ActivationLatch latch;
     std::vector<int> delivered;
     for (int i = 0; i < static_cast<int>(c.events.size()); ++i) {
       if (latch.On(c.events[static_cast<std::size_t>(i)])) delivered.push_back(i);

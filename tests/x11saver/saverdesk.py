@@ -62,6 +62,17 @@ class SaverCase(DesktopCase):
         self.assertLess(took, deadline, f"took {took * 1000:.0f} ms")
         return out, err
 
+    def expect_end_by(self, hack, sig, deadline):
+        """The hack ends by the signal within the deadline, as a daemon expects
+        of a hack it stops (cleaned up, then the signal's default action);
+        returns its stdout and stderr."""
+        started = time.monotonic()
+        code = hack.wait_exit(deadline + 1)
+        took = time.monotonic() - started
+        self.assertEqual(code, -sig, f"ended by status or signal {code}; stderr: {hack.stderr()!r}")
+        self.assertLess(took, deadline, f"took {took * 1000:.0f} ms")
+        return hack.stdout().decode(errors="replace"), hack.stderr().decode(errors="replace")
+
 
 def panel_faces():
     """What each panel shows at 96 dpi: (name, place, image)."""

@@ -3,6 +3,7 @@ pixel-exact and moving drops on the whole screen within two seconds, and
 -deactivate ends the hack, again and again."""
 
 import os
+import signal
 import time
 
 import saverdesk
@@ -38,8 +39,10 @@ class UnderTheDaemon(SaverCase):
     def assert_ended_cleanly(self, daemon, pid, window_of_its_own=True):
         status = daemon.deactivate(pid, saverdesk.GONE_DEADLINE + 1, saverdesk.GONE_DEADLINE, window_of_its_own)
         if status is not None:  # it came back to the test once the daemon's worker had gone
-            self.assertTrue(os.WIFEXITED(status), f"wait status {status:#x}")
-            self.assertEqual(os.WEXITSTATUS(status), 0)
+            # Stopped by a signal, it ends by that signal; its window destroyed, with status 0.
+            by_sigterm = os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM
+            self.assertTrue(by_sigterm or (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0),
+                            f"wait status {status:#x}")
         self.assertEqual(daemon.hack_pids(), [])
 
     def test_activate_shows_the_scene_and_deactivate_ends_the_hack(self):
@@ -70,6 +73,25 @@ class UnderTheDaemon(SaverCase):
         shot = display.screenshot()
         _, place, face = saverdesk.panel_faces()[0]
         self.assertNotEqual(shot.crop(*place).rgb, face.rgb)
+
+    def test_a_hack_it_stops_is_logged_as_a_normal_end(self):
+        # Cycling to the next hack, the daemon's worker stays to collect the one
+        # it stopped, and logs how it ended: by the SIGTERM it was sent.
+        display = self.screen()
+        daemon = self.daemon(display)
+        daemon.start(verbose=True)
+        started = time.monotonic()
+        pid = self.activate(daemon)
+        self.assert_shows_the_scene(display, started)
+        daemon.command("-cycle")
+        ended = f"child pid {pid} (rosefall-saver) exited"
+
+        def logged():
+            return [line for line in daemon.log().splitlines() if ended in line]
+
+        lines = wait_until(logged, saverdesk.SHOW_DEADLINE, f"the daemon's line about pid {pid}")
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].endswith(f"{ended} normally with SIGTERM"), lines[0])
 
     def test_five_activations_into_a_window_given_by_id(self):
         # The daemon's list may name any window: here a preview-sized one of the

@@ -61,7 +61,7 @@ class OwnWindow(SaverCase):
     def test_a_signal_ends_it(self):
         _, hack, _ = self.start(["-window"])
         hack.send_signal(signal.SIGTERM)
-        self.assertEqual(self.assert_exit(hack, 0, 1), ("", ""))
+        self.assertEqual(self.expect_end_by(hack, signal.SIGTERM, 1), ("", ""))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 shows a preview: named by -window-id or by XSCREENSAVER_WINDOW. The window is
 filled whatever its size, the pictures are cut at its edges, a resize is
 followed, no input is taken from it, and the hack ends promptly and quietly on
-a signal or when the window goes, with status 1 only when the display does."""
+a signal (by that signal, as a daemon expects) or when the window goes (status
+0), with status 1 only when the display does."""
 
 import signal
 
@@ -52,7 +53,7 @@ class InAGivenWindow(SaverCase):
                 # No trace of the parent's own background: every pixel is the hack's.
                 self.assertEqual(shot.crop(0, 0, *PREVIEW).rgb.count(bytes(saverdesk.BLUE)), 0)
                 hack.send_signal(signal.SIGTERM)
-                self.assertEqual(self.expect_exit(hack, 0, saverdesk.SIGNAL_DEADLINE), ("", ""))
+                self.assertEqual(self.expect_end_by(hack, signal.SIGTERM, saverdesk.SIGNAL_DEADLINE), ("", ""))
 
     def test_the_pictures_are_cut_at_the_windows_edges(self):
         display, _, _, hack = self.start(CUTTING)
@@ -80,7 +81,7 @@ class InAGivenWindow(SaverCase):
         _, _, _, hack = self.start((1, 1))
         self.assert_stays_running(hack, 0.5)
         hack.send_signal(signal.SIGINT)
-        self.assertEqual(self.expect_exit(hack, 0, saverdesk.SIGNAL_DEADLINE), ("", ""))
+        self.assertEqual(self.expect_end_by(hack, signal.SIGINT, saverdesk.SIGNAL_DEADLINE), ("", ""))
 
     def test_takes_no_input_from_the_window(self):
         display, parent, _, hack = self.start(PREVIEW)
@@ -95,7 +96,7 @@ class InAGivenWindow(SaverCase):
             _, last = self.wait_for_scene(display, hack, (0, 0, *PREVIEW), moved_from=last)
         self.assert_running(hack)
         hack.send_signal(signal.SIGTERM)
-        self.assertEqual(self.expect_exit(hack, 0, saverdesk.SIGNAL_DEADLINE), ("", ""))
+        self.assertEqual(self.expect_end_by(hack, signal.SIGTERM, saverdesk.SIGNAL_DEADLINE), ("", ""))
 
     def test_a_signal_ends_it_promptly_and_quietly(self):
         for sig in (signal.SIGTERM, signal.SIGINT):
@@ -103,7 +104,7 @@ class InAGivenWindow(SaverCase):
                 display, _, _, hack = self.start(saverdesk.SCREEN)
                 self.wait_for_scene(display, hack, (0, 0, *saverdesk.SCREEN))
                 hack.send_signal(sig)
-                self.assertEqual(self.expect_exit(hack, 0, saverdesk.SIGNAL_DEADLINE), ("", ""))
+                self.assertEqual(self.expect_end_by(hack, sig, saverdesk.SIGNAL_DEADLINE), ("", ""))
 
     def test_the_window_destroyed_ends_it_with_status_0(self):
         display, parent, _, hack = self.start(PREVIEW)
@@ -147,7 +148,7 @@ class OnTheRoot(SaverCase):
             self.assertTrue(shot.crop(*place).rgb == face.rgb, f"{name} differs")
         self.assert_running(hack)
         hack.send_signal(signal.SIGTERM)
-        self.assertEqual(self.assert_exit(hack, 0, 5), ("", ""))
+        self.assertEqual(self.expect_end_by(hack, signal.SIGTERM, 5), ("", ""))
 
 
 class Arguments(SaverCase):
