@@ -55,4 +55,4 @@ class WindowGone(DesktopCase):
 
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets")
+    main("--rosefall", "--face", "--assets", "--short-wm")

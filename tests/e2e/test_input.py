@@ -74,4 +74,4 @@ class NotEnding(DesktopCase):
 
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets")
+    main("--rosefall", "--face", "--assets", "--short-wm")

@@ -32,4 +32,4 @@ class Panels(DesktopCase):
 
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets")
+    main("--rosefall", "--face", "--assets", "--short-wm")

@@ -86,4 +86,4 @@ class OtherClients(DesktopCase):
 
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets")
+    main("--rosefall", "--face", "--assets", "--short-wm")

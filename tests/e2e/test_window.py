@@ -2,10 +2,13 @@
 nothing about it depends on a window manager or on arguments."""
 
 import re
+import time
 
-from rosefall_testing.case import DesktopCase, main
+from rosefall_testing.case import OPTIONS, DesktopCase, main
 
 SCREEN = (1280, 800)
+STRIP = 40  # px the short window manager keeps free at the foot of the screen
+ALIVE = 2.0  # s: from the window shown to the first drops
 
 
 class WindowProperties(DesktopCase):
@@ -46,5 +49,26 @@ class WithoutAWindowManager(DesktopCase):
         self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
 
 
+class UnderAShortWindowManager(DesktopCase):
+    """A window manager that keeps a strip free at the foot of the screen maps
+    the window shorter than it asked and never gives it the focus: it comes
+    alive all the same, at the size it was given, and a click still ends it."""
+
+    def test_rains_at_the_size_given_and_a_click_ends_it(self):
+        display = self.display(SCREEN, window_manager=False)
+        manager = self.program(display, [OPTIONS.short_wm], talk=True)
+        self.assertEqual(manager.read_line(), "ready")
+        program = self.program(display)
+        program.wait_window()
+        shown = time.monotonic()
+        self.assertEqual(display.geometry(program.window), ((0, 0, SCREEN[0], SCREEN[1] - STRIP), True))
+        self.wait_for_drops(display, program, display.children(program.window), ALIVE)
+        self.assertLess(time.monotonic() - shown, ALIVE)
+        focus = display.run(["xdotool", "getwindowfocus"], check=False).strip()
+        self.assertNotEqual(focus and int(focus), int(program.window, 16), "the manager gave no focus")
+        display.click(900, 300)
+        self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
+
+
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets")
+    main("--rosefall", "--face", "--assets", "--short-wm")
