@@ -49,6 +49,31 @@ class WithoutAWindowManager(DesktopCase):
         self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
 
 
+class OnThePrimaryMonitor(DesktopCase):
+    """One output split into two monitors (as xrandr --setmonitor makes them):
+    with no window manager to place it, the window covers the primary monitor,
+    not the whole output, and rains there."""
+
+    WIDE = (3200, 1000)
+
+    def test_covers_the_primary_monitor_of_a_split_output(self):
+        half = self.WIDE[0] // 2
+        cases = [("the right half primary", "*right", "left", (half, 0, half, self.WIDE[1])),
+                 ("the left half primary", "right", "*left", (0, 0, half, self.WIDE[1]))]
+
+        def check(right, left, expected):
+            display = self.display(self.WIDE, window_manager=False)
+            size = f"{half}/400x{self.WIDE[1]}/250"
+            display.run(["xrandr", "--setmonitor", left, f"{size}+0+0", "screen"])
+            display.run(["xrandr", "--setmonitor", right, f"{size}+{half}+0", "none"])
+            program = self.started(display)
+            self.assertEqual(display.geometry(program.window), (expected, True))
+            display.click(expected[0] + 700, 100)
+            self.assertEqual(self.assert_exit(program, 0, 2.0), ("", ""))
+
+        self.run_cases(cases, check)
+
+
 class UnderAShortWindowManager(DesktopCase):
     """A window manager that keeps a strip free at the foot of the screen maps
     the window shorter than it asked and never gives it the focus: it comes
