@@ -3,19 +3,23 @@
 server: CPU of the program and the server together, the tick rate reached, the
 program's wakeups, the time from start to the first frame and its peak memory.
 
-    bench/x11/cpu.py [--rosefall build/default/scene/rosefall]
-                     [--floor build/bench/bench/x11/rosefall-floor] [--seconds 10]
+    bench/x11/cpu.py [--rosefall build/default/scene/rosefall] [--before OTHER_BUILD]
+                     [--floor build/bench/bench/x11/rosefall-floor] [--seconds 10] [--rounds 3]
 
 Beside them it measures the floor: a client that wakes at the same 64 Hz
 deadlines and sends one empty request a tick (bench/x11/floor_client.cpp, built
 by the bench preset). On a virtual machine a wakeup can cost more than the
 drawing, and the floor shows how much of the program's figure is that price.
 
-The program is measured twice at each size: with the pointer shown, as a user
-starts it, and with the pointer hidden through XFixes by another client that
-stays connected meanwhile (the hidden pointer is the server's, whoever draws).
-Xvfb draws the pointer in software, and every drawing under it makes the
-server take the pointer off and put it back.
+Everything is measured with the pointer hidden through XFixes by another
+client that stays connected meanwhile (the hidden pointer is the server's,
+whoever draws): Xvfb draws the pointer in software, and every drawing under it
+makes the server take the pointer off and put it back, which no real display
+does. At each size the program, the build given with --before (another build
+of it, to compare), the floor and the peer are measured in turn, in rounds
+(three by default), and each figure is the median of its rounds, so that a
+change in the machine's load weighs on all of them alike. The goal is the
+program and Xvfb at most 1.25 times the floor and Xvfb.
 
 Each figure comes from a fresh Xvfb of the size measured, with no window
 manager. CPU is the scheduler's run time from /proc/PID/schedstat (percent of
@@ -133,13 +137,31 @@ def count_ticks(display, window, seconds):
 
 
 def measure_client(size, seconds, command=(PEER, "-root")):
-    with server(size) as display, Program(display, command) as peer:
+    with server(size) as display, display.connect() as hidden, Program(display, command) as peer:
+        hidden.hide_cursor()
         time.sleep(2)  # past start-up
         switches = status(peer.pid, "voluntary_ctxt_switches")
         t0 = time.monotonic()
         cpu = cpu_over(seconds, peer.pid, display.server.pid)
         wakeups = (status(peer.pid, "voluntary_ctxt_switches") - switches) / (time.monotonic() - t0)
         return dict(cpu=cpu, wakeups=wakeups)
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def medians(runs):
+    """Each figure's median over the rounds; a pair (clock ticks, scheduler) per pair."""
+    out = {}
+    for key in runs[0]:
+        if isinstance(runs[0][key], tuple):
+            out[key] = tuple(median([r[key][i] for r in runs]) for i in range(len(runs[0][key])))
+        else:
+            out[key] = median([r[key] for r in runs])
+    return out
 
 
 def main():
@@ -150,40 +172,54 @@ def main():
     parser.add_argument("--rosefall", default=os.path.normpath(default))
     parser.add_argument("--floor", default=os.path.normpath(floor))
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--before", help="another build of the program, measured in the same rounds")
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
+    floor_built = os.access(args.floor, os.X_OK)
+    if not floor_built:
+        print(f"floor not measured: {args.floor} is not built (cmake --preset bench)")
     goals_met = True
+    print(f"pointer hidden; {args.rounds} interleaved rounds of {args.seconds:g} s, medians;"
+          f" the machine's load average at the start: {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     for size in SIZES:
-        runs = {"pointer shown": measure_program(args.rosefall, size, args.seconds),
-                "pointer hidden": measure_program(args.rosefall, size, args.seconds, hide_pointer=True)}
-        peer = measure_client(size, args.seconds)
         label = f"{size[0]}x{size[1]}"
-        least = measure_client(size, args.seconds, [args.floor]) if os.access(args.floor, os.X_OK) else None
-        for pointer, ours in runs.items():
-            print(f"{label}: rosefall + Xvfb  {ours['cpu'][1]:5.2f} % of a core, {pointer}"
-                  f" (clock ticks: {ours['cpu'][0]:.2f} %; rosefall alone {ours['own'][1]:.2f} %)")
-        print(f"{label}: starfish + Xvfb  {peer['cpu'][1]:5.2f} % of a core"
-              f" (clock ticks: {peer['cpu'][0]:.2f} %), {peer['wakeups']:.0f} wakeups/s")
-        if least:
-            print(f"{label}: floor + Xvfb     {least['cpu'][1]:5.2f} % of a core"
-                  f" (clock ticks: {least['cpu'][0]:.2f} %): 64 wakeups/s, an empty request each")
-        else:
-            print(f"{label}: floor not measured: {args.floor} is not built (cmake --preset bench)")
-        for pointer, ours in runs.items():
-            print(f"{label}, {pointer}: ticks {ours['ticks']:.2f}/s, wakeups {ours['wakeups']:.1f}/s,"
+        subjects = {"rosefall": lambda: measure_program(args.rosefall, size, args.seconds, hide_pointer=True)}
+        if args.before:
+            subjects["before"] = lambda: measure_program(args.before, size, args.seconds, hide_pointer=True)
+        if floor_built:
+            subjects["floor"] = lambda: measure_client(size, args.seconds, [args.floor])
+        subjects["starfish"] = lambda: measure_client(size, args.seconds)
+        runs = {name: [] for name in subjects}
+        for _ in range(args.rounds):
+            for name, measure in subjects.items():
+                runs[name].append(measure())
+        got = {name: medians(r) for name, r in runs.items()}
+        floor = got.get("floor")
+        for name in subjects:
+            cpu = got[name]["cpu"]
+            spread = ", ".join(f"{r['cpu'][1]:.2f}" for r in runs[name])
+            versus = f", {cpu[1] / floor['cpu'][1]:.2f}x the floor" if floor and name != "floor" else ""
+            print(f"{label}: {name:9} + Xvfb {cpu[1]:5.2f} % of a core{versus}"
+                  f" (rounds: {spread}; clock ticks: {cpu[0]:.2f} %; {got[name]['wakeups']:.0f} wakeups/s)")
+        for name in [n for n in ("rosefall", "before") if n in got]:
+            ours = got[name]
+            print(f"{label}, {name}: {name} alone {ours['own'][1]:.2f} %, ticks {ours['ticks']:.2f}/s,"
                   f" first frame {ours['first_ms']:.0f} ms, peak resident {ours['peak_kb'] / 1024:.1f} MB")
-            checks = {
-                "CPU at most 1.0 % of a core": ours["cpu"][1] <= 1.0,
-                "CPU at most a quarter of the peer's": ours["cpu"][1] <= peer["cpu"][1] / 4,
-                "64 ± 1 ticks a second": abs(ours["ticks"] - 64) <= 1,
-                "at most 70 wakeups a second": ours["wakeups"] <= 70,
-                "first frame within 100 ms": ours["first_ms"] < 100,
-                "resident memory under 10 MB": ours["peak_kb"] < 10 * 1024,
-            }
-            for goal, met in checks.items():
-                print(f"{label}, {pointer}:   {'met   ' if met else 'MISSED'} {goal}")
-                goals_met = goals_met and met
-        if least and least["cpu"][1] > 1.0:
-            print(f"{label}:   the floor alone is {least['cpu'][1]:.2f} %: on this machine the CPU goal lies"
+        ours = got["rosefall"]
+        checks = {
+            "CPU at most 1.0 % of a core": ours["cpu"][1] <= 1.0,
+            "CPU at most 1.25x the floor's": floor is not None and ours["cpu"][1] <= 1.25 * floor["cpu"][1],
+            "CPU at most a quarter of the peer's": ours["cpu"][1] <= got["starfish"]["cpu"][1] / 4,
+            "64 ± 1 ticks a second": abs(ours["ticks"] - 64) <= 1,
+            "at most 70 wakeups a second": ours["wakeups"] <= 70,
+            "first frame within 100 ms": ours["first_ms"] < 100,
+            "resident memory under 10 MB": ours["peak_kb"] < 10 * 1024,
+        }
+        for goal, met in checks.items():
+            print(f"{label}:   {'met   ' if met else 'MISSED'} {goal}")
+            goals_met = goals_met and met
+        if floor and floor["cpu"][1] > 1.0:
+            print(f"{label}:   the floor alone is {floor['cpu'][1]:.2f} %: on this machine the 1 % goal lies"
                   " under the price of 64 wakeups a second")
     return 0 if goals_met else 1
 

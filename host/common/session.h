@@ -6,8 +6,8 @@
 // - one routine at a time, each to its end, and none after the program has ended;
 // - Timer1 runs from its creation, but no Timer event is delivered before the
 //   first Activate;
-// - Activate comes once when the window is first shown at its full size (or
-//   first receives the focus, whichever the platform reports first), and again
+// - Activate comes once when the window is first shown, at whatever size it was
+//   given (or first receives the focus, whichever the platform reports first), and again
 //   only when the focus comes back from another window of this program;
 // - a click is the press and the release of the same button, left or right, both
 //   over the surface outside the panels;
@@ -116,7 +116,7 @@ class Session {
 
   // What the window system says. Each may run a routine; after it, running()
   // tells whether the program goes on.
-  void Shown();  // the window is shown at its full size
+  void Shown();  // the window is first shown, at whatever size it has
   void FocusArrived(FocusFrom from);
   void ButtonPressed(Button button, int x, int y);
   void ButtonReleased(Button button, int x, int y);

@@ -44,8 +44,8 @@ const xcb_screen_t* NthScreen(xcb_connection_t* xcb, int number) {
 Atoms InternAtoms(const Connection& connection) {
   std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies{};
   for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
-    cookies[i] = xcb_intern_atom(connection.xcb(), 0, static_cast<std::uint16_t>(kAtomNames[i].size()),
-                                 kAtomNames[i].data());
+    cookies[i] =
+        xcb_intern_atom(connection.xcb(), 0, static_cast<std::uint16_t>(kAtomNames[i].size()), kAtomNames[i].data());
   }
   std::array<xcb_atom_t, kAtomNames.size()> got{};
   for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
@@ -123,9 +123,8 @@ std::optional<VisualFormat> Connection::TrueColour(xcb_visualid_t visual, std::u
 }
 
 std::string Connection::Resources() const {
-  const auto reply = Ask(xcb_get_property_reply,
-                         xcb_get_property(xcb_, 0, root(), atoms_.resource_manager, XCB_ATOM_STRING, 0,
-                                          kResourcesMaxWords));
+  const auto reply = Ask(xcb_get_property_reply, xcb_get_property(xcb_, 0, root(), atoms_.resource_manager,
+                                                                  XCB_ATOM_STRING, 0, kResourcesMaxWords));
   if (!reply || reply->format != 8) return {};
   const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
   return {text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
@@ -172,8 +171,8 @@ std::optional<PixelRect> Connection::PrimaryMonitorOfRandr15() const {
 std::optional<PixelRect> Connection::PrimaryCrtc() const {
   const auto primary = Ask(xcb_randr_get_output_primary_reply, xcb_randr_get_output_primary(xcb_, root()));
   if (!primary || primary->output == XCB_NONE) return std::nullopt;
-  const auto output = Ask(xcb_randr_get_output_info_reply,
-                          xcb_randr_get_output_info(xcb_, primary->output, XCB_CURRENT_TIME));
+  const auto output =
+      Ask(xcb_randr_get_output_info_reply, xcb_randr_get_output_info(xcb_, primary->output, XCB_CURRENT_TIME));
   if (!output || output->crtc == XCB_NONE) return std::nullopt;
   const auto crtc = Ask(xcb_randr_get_crtc_info_reply, xcb_randr_get_crtc_info(xcb_, output->crtc, XCB_CURRENT_TIME));
   if (!crtc || crtc->width == 0 || crtc->height == 0) return std::nullopt;

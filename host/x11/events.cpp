@@ -45,7 +45,8 @@ void Events::Handle(const xcb_generic_event_t& event) {
   const xcb_window_t surface = roles_.surface;
   switch (type) {
     case XCB_CONFIGURE_NOTIFY:
-      if (As<xcb_configure_notify_event_t>(event).window == surface) Configured(As<xcb_configure_notify_event_t>(event));
+      if (As<xcb_configure_notify_event_t>(event).window == surface)
+        Configured(As<xcb_configure_notify_event_t>(event));
       break;
     case XCB_MAP_NOTIFY:
       if (As<xcb_map_notify_event_t>(event).window == surface) Showing(ShowingEvent::Map);

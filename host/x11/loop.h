@@ -37,8 +37,7 @@ enum class SignalEnd {
 
 class Loop {
  public:
-  Loop(Connection& connection, Session& session, Events& events, const SignalWatch& signals,
-       TickHook* hook = nullptr)
+  Loop(Connection& connection, Session& session, Events& events, const SignalWatch& signals, TickHook* hook = nullptr)
       : connection_(connection), session_(session), events_(events), signals_(signals), hook_(hook) {}
 
   // Runs until the session ends.

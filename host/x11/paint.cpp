@@ -31,8 +31,8 @@ xcb_gcontext_t GcCache::For(Colour colour) {
   // point against the window's many-piece clip for nothing.
   const std::array<std::uint32_t, 3> values{static_cast<std::uint32_t>(ToPixel(colour, format_)),
                                             XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-  xcb_create_gc(connection_.xcb(), gc, window_,
-                XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values.data());
+  xcb_create_gc(connection_.xcb(), gc, window_, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                values.data());
   connection_.errors().Watch(gc);
   gcs_.emplace(colour, gc);
   return gc;

@@ -53,7 +53,7 @@ class Painter final : public Sink {
   Connection& connection_;
   xcb_window_t window_ = XCB_NONE;
   GcCache gcs_;
-  std::size_t max_points_;            // per request
+  std::size_t max_points_;           // per request
   std::vector<xcb_point_t> points_;  // the batch being sent, kept for its buffer
 };
 

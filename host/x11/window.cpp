@@ -68,9 +68,9 @@ xcb_window_t CreateTopLevel(Connection& connection, const WindowPolicy& policy, 
                                             kWindowEvents, ArrowCursor(connection)};
   const PixelRect& at = policy.geometry;
   xcb_create_window(connection.xcb(), format.depth, window, connection.root(), static_cast<std::int16_t>(at.x),
-                    static_cast<std::int16_t>(at.y), Side(at.width), Side(at.height), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, format.visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values.data());
+                    static_cast<std::int16_t>(at.y), Side(at.width), Side(at.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    format.visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_CURSOR,
+                    values.data());
   return window;
 }
 
@@ -113,8 +113,8 @@ void SetWindowManagerProperties(const Connection& connection, xcb_window_t windo
   SetDeleteProtocol(connection, window);
   SetState(connection, window, policy.state);
   ChangeProperty(connection, window, atoms.net_wm_window_type, XCB_ATOM_ATOM, 32, 1, &atoms.net_wm_window_type_normal);
-  const std::array<std::uint32_t, 5> motif{kMotifHintsDecorations, 0, static_cast<std::uint32_t>(policy.decorations),
-                                           0, 0};
+  const std::array<std::uint32_t, 5> motif{kMotifHintsDecorations, 0, static_cast<std::uint32_t>(policy.decorations), 0,
+                                           0};
   ChangeProperty(connection, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, motif.size(), motif.data());
 }
 
@@ -220,8 +220,8 @@ void CreatePanels(Connection& connection, const Session& session, xcb_window_t p
 
 void SetNames(const Connection& connection, xcb_window_t window, std::string_view caption, std::string_view instance) {
   ChangeProperty(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, caption.size(), caption.data());
-  ChangeProperty(connection, window, connection.atoms().net_wm_name, connection.atoms().utf8_string, 8,
-                 caption.size(), caption.data());
+  ChangeProperty(connection, window, connection.atoms().net_wm_name, connection.atoms().utf8_string, 8, caption.size(),
+                 caption.data());
   // The instance and the class, each ended by a zero byte.
   std::string wm_class(instance);
   wm_class.push_back('\0');

@@ -84,8 +84,9 @@ xcb_window_t CreateScene(x11::Connection& connection, const Session& session, co
   // On the root, the scene is a top-level window that no window manager may
   // take: it lies under every other window, as a desktop's background does.
   // In the order of their bits: background, border, override-redirect, events.
-  const std::array<std::uint32_t, 4> values{static_cast<std::uint32_t>(x11::ToPixel(session.back_color(), host.format.pixels)),
-                                            0, host.root ? 1U : 0U, kSceneEvents};
+  const std::array<std::uint32_t, 4> values{
+      static_cast<std::uint32_t>(x11::ToPixel(session.back_color(), host.format.pixels)), 0, host.root ? 1U : 0U,
+      kSceneEvents};
   xcb_create_window(xcb, host.format.depth, scene, host.window, 0, 0, static_cast<std::uint16_t>(host.size.width),
                     static_cast<std::uint16_t>(host.size.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, host.format.visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,

@@ -23,8 +23,8 @@ void Place(xcb_connection_t* xcb, const xcb_screen_t& screen, xcb_window_t windo
   const std::array<std::uint32_t, 5> values{0, 0, screen.width_in_pixels,
                                             static_cast<std::uint32_t>(screen.height_in_pixels - kStrip), 0};
   xcb_configure_window(xcb, window,
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                           XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT |
+                           XCB_CONFIG_WINDOW_BORDER_WIDTH,
                        values.data());
 }
 

@@ -45,13 +45,19 @@ class UnderTheDaemon(SaverCase):
                             f"wait status {status:#x}")
         self.assertEqual(daemon.hack_pids(), [])
 
-    def test_activate_shows_the_scene_and_deactivate_ends_the_hack(self):
+    def showing(self):
+        """A daemon on a fresh screen, activated, its hack showing the scene:
+        (daemon, the hack's pid)."""
         display = self.screen()
         daemon = self.daemon(display)
         daemon.start(verbose=True)
         started = time.monotonic()
         pid = self.activate(daemon)
         self.assert_shows_the_scene(display, started)
+        return daemon, pid
+
+    def test_activate_shows_the_scene_and_deactivate_ends_the_hack(self):
+        daemon, pid = self.showing()
         self.assert_ended_cleanly(daemon, pid)
         # The daemon passes on what its hacks print; this one prints nothing.
         said = [line for line in daemon.log().splitlines() if line.startswith("rosefall")]
@@ -77,12 +83,7 @@ class UnderTheDaemon(SaverCase):
     def test_a_hack_it_stops_is_logged_as_a_normal_end(self):
         # Cycling to the next hack, the daemon's worker stays to collect the one
         # it stopped, and logs how it ended: by the SIGTERM it was sent.
-        display = self.screen()
-        daemon = self.daemon(display)
-        daemon.start(verbose=True)
-        started = time.monotonic()
-        pid = self.activate(daemon)
-        self.assert_shows_the_scene(display, started)
+        daemon, pid = self.showing()
         daemon.command("-cycle")
         ended = f"child pid {pid} (rosefall-saver) exited"
 
