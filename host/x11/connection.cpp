@@ -100,10 +100,10 @@ void Connection::Flush() const {
 
 Event Connection::NextEvent(bool read) {
   for (;;) {
-    Event event(read ? xcb_poll_for_event(xcb_) : xcb_poll_for_queued_event(xcb_));
+    Event event = Owned(read ? xcb_poll_for_event(xcb_) : xcb_poll_for_queued_event(xcb_));
     if (!event) {
       if (xcb_connection_has_error(xcb_) != 0) Lost();
-      return nullptr;
+      return Owned<xcb_generic_event_t>(nullptr);
     }
     read = false;  // one read takes in all the socket has
     if (event->response_type != kErrorResponse) return event;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "host/common/raster.h"
@@ -21,11 +20,12 @@
 namespace host::x11 {
 
 // XCB's replies and events are the caller's to free, with free().
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
 template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+Reply<T> Owned(T* reply) {
+  return Reply<T>(reply, &std::free);
+}
 using Event = Reply<xcb_generic_event_t>;
 
 // Protocol errors arrive after the request that caused them, with its resource.
@@ -101,9 +101,8 @@ class Connection {
   template <class ReplyFunction, class Cookie>
   auto Ask(ReplyFunction reply_function, Cookie cookie) const {
     xcb_generic_error_t* error = nullptr;
-    Reply<std::remove_pointer_t<decltype(reply_function(xcb_, cookie, &error))>> reply(
-        reply_function(xcb_, cookie, &error));
-    const Reply<xcb_generic_error_t> owned_error(error);
+    auto reply = Owned(reply_function(xcb_, cookie, &error));
+    const Reply<xcb_generic_error_t> owned_error = Owned(error);
     if (!reply && !owned_error) Lost();
     return reply;
   }

@@ -22,12 +22,10 @@ std::optional<std::string> XftDpiValue(const char* resources) {
   const std::unique_ptr<xcb_xrm_database_t, DatabaseFree> database(xcb_xrm_database_from_string(resources));
   if (!database) return std::nullopt;
   char* value = nullptr;
-  if (xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Xft.Dpi", &value) < 0 || value == nullptr) {
-    return std::nullopt;
-  }
-  std::string text(value);
-  std::free(value);
-  return text;
+  const int found = xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Xft.Dpi", &value);
+  const std::unique_ptr<char, decltype(&std::free)> owned(value, &std::free);
+  if (found < 0 || value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
 // The finest desktops scale by four or five (384 to 480 dpi). A setting far past
