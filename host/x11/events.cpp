@@ -13,6 +13,12 @@ constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 3;
 constexpr std::uint8_t kSentByAnotherClient = 0x80;
 
+// An event as the layout its type has in the protocol.
+template <class T>
+const T& As(const xcb_generic_event_t& event) {
+  return reinterpret_cast<const T&>(event);
+}
+
 }  // namespace
 
 bool ActivationLatch::On(ShowingEvent event) {
@@ -29,12 +35,6 @@ Button ButtonFor(unsigned button) {
 
 Events::Events(Connection& connection, Session& session, Painter& painter, const EventRoles& roles)
     : connection_(connection), session_(session), painter_(painter), roles_(roles) {}
-
-// An event as the layout its type has in the protocol.
-template <class T>
-const T& As(const xcb_generic_event_t& event) {
-  return reinterpret_cast<const T&>(event);
-}
 
 void Events::Handle(const xcb_generic_event_t& event) {
   const int type = event.response_type & ~kSentByAnotherClient;
