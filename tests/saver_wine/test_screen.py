@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """rosefall.scr /s under Wine: a window over the whole screen at its geometry,
-the pointer hidden, the pictures pixel-exact and drops moving, ended with
-status 0 by the user's first sign of life, and not by the jitter of a mouse
+the pointer hidden, the keyboard focus taken with no one handing it over, the
+pictures pixel-exact and drops moving, ended with status 0 by the user's first
+sign of life (a key, a button, a move of more than 4 px), and not by the jitter of a mouse
 left alone; with --end displays, it first follows the screen to a new size.
 
     test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR
@@ -29,6 +30,12 @@ def pointer_shown(display):
         return connection.cursor_shown()
 
 
+def keyboard_focus(display):
+    """The X window that has the keyboard focus."""
+    words = display.run(["xdotool", "getwindowfocus"]).split()
+    return int(words[-1]) if words and words[-1].isdigit() else None
+
+
 class Screen(WineCase):
     def assert_moving_scene(self, display, program):
         """The pictures pixel-exact at their places in the first frame with drops,
@@ -48,10 +55,10 @@ class Screen(WineCase):
         program = self.started(display, args=["/s"])
         info = display.run(["xwininfo", "-id", program.window])
         self.assertIn("-geometry %dx%d+0+0" % display.size, info, "not at the screen's geometry")
-        # Windows gives the saver it starts the foreground; openbox keeps the
-        # focus from a window that Wine maps without a user time, so the test
-        # hands it over as the system would.
-        display.xdotool("windowactivate", "--sync", program.window)
+        # No one hands the saver the focus: it takes the keyboard itself, as it
+        # must where the system starting it does not give it the foreground.
+        wait_until(lambda: keyboard_focus(display) == int(program.window, 16), SETTLE,
+                   "the saver to take the keyboard focus")
         wait_until(lambda: not pointer_shown(display), SETTLE, "the pointer to be hidden over the saver")
         self.assert_moving_scene(display, program)
         self.end(display, program, OPTIONS.end)
