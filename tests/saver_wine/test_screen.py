@@ -2,8 +2,9 @@
 """rosefall.scr /s under Wine: a window over the whole screen at its geometry,
 the pointer hidden, the keyboard focus taken with no one handing it over, the
 pictures pixel-exact and drops moving, ended with status 0 by the user's first
-sign of life (a key, a button, a move of more than 4 px), and not by the jitter of a mouse
-left alone; with --end displays, it first follows the screen to a new size.
+sign of life (a key, a button, a move of more than 4 px), and not by the jitter
+of a mouse left alone; with --end displays, it first follows the screen to a
+new size.
 
     test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR
                    --end key|button1|button3|move|jitter|displays
