@@ -56,6 +56,8 @@ class Screen(WineCase):
         program = self.started(display, args=["/s"])
         info = display.run(["xwininfo", "-id", program.window])
         self.assertIn("-geometry %dx%d+0+0" % display.size, info, "not at the screen's geometry")
+        state = display.run(["xprop", "-id", program.window, "_NET_WM_STATE"])
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state, "the saver has a taskbar button")
         # No one hands the saver the focus: it takes the keyboard itself, as it
         # must where the system starting it does not give it the foreground.
         wait_until(lambda: keyboard_focus(display) == int(program.window, 16), SETTLE,
