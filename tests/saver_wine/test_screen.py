@@ -17,7 +17,8 @@ from winecase import EXIT, WineCase, main
 from rosefall_testing.case import OPTIONS
 from rosefall_testing.waiting import wait_until
 
-SETTLE = 2.0  # s: from the saver handed the focus to its first frames, the pointer hidden
+FOCUS = 10.0  # s: for the window manager to give the mapped saver the focus it asked for
+SETTLE = 2.0  # s: from the saver having the focus to its first frames, the pointer hidden
 MOVE = 0.5  # s: within which the drops move
 JITTER_WATCH = 2.0  # s: how long a jittering pointer must leave the saver running
 JITTER = [(1, 0), (-1, 1), (0, -1), (1, 1), (-1, -1)]
@@ -60,7 +61,7 @@ class Screen(WineCase):
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state, "the saver has a taskbar button")
         # No one hands the saver the focus: it takes the keyboard itself, as it
         # must where the system starting it does not give it the foreground.
-        wait_until(lambda: keyboard_focus(display) == int(program.window, 16), SETTLE,
+        wait_until(lambda: keyboard_focus(display) == int(program.window, 16), FOCUS,
                    "the saver to take the keyboard focus")
         wait_until(lambda: not pointer_shown(display), SETTLE, "the pointer to be hidden over the saver")
         self.assert_moving_scene(display, program)
