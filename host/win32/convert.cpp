@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "host/common/panels.h"
-
 namespace host::win32 {
 namespace {
 
@@ -12,11 +10,6 @@ constexpr std::uint32_t SwapRedBlue(Colour colour) {
 }
 
 }  // namespace
-
-COLORREF ToColorRef(Colour colour) {
-  if (IsSystemColour(colour)) return GetSysColor(SystemColourIndex(colour));
-  return colour & 0x00FFFFFFU;  // &H00BBGGRR is a COLORREF already
-}
 
 std::vector<std::uint32_t> ToDibBits(std::span<const Colour> pixels) {
   std::vector<std::uint32_t> bits(pixels.size());
@@ -29,6 +22,14 @@ std::wstring Widen(std::string_view text) {
   std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
   if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), size, nullptr, nullptr);
+  return narrow;
 }
 
 }  // namespace host::win32

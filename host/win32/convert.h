@@ -13,13 +13,14 @@
 
 namespace host::win32 {
 
-// Resolves a colour of the description (system colours by their index) to a COLORREF.
-COLORREF ToColorRef(Colour colour);
+// A colour the session has resolved (&H00BBGGRR, no system colour left) as a COLORREF.
+constexpr COLORREF ToColorRef(Colour resolved) { return resolved & 0x00FFFFFFU; }
 
 // Pixels (&H00BBGGRR) as the rows of a top-down 32-bit DIB, blue in the low byte.
 std::vector<std::uint32_t> ToDibBits(std::span<const Colour> pixels);
 
-// Text for the user from UTF-8.
+// Text for the user from UTF-8, and back for a console.
 std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
 
 }  // namespace host::win32

@@ -76,7 +76,7 @@ LRESULT Events::Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam != FALSE) session_.Closed();
       return 0;
     case WM_DISPLAYCHANGE:
-      windows_.FollowMonitor();
+      windows_.FollowDisplays();
       return 0;
     case WM_DPICHANGED:
       // Twips measure something else in pixels now.
@@ -111,8 +111,8 @@ void Events::Paint(HWND hwnd) {
   EndPaint(hwnd, &paint);
 }
 
-LRESULT PanelInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCHITTEST) return HTCLIENT;
+LRESULT PanelInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool takes_clicks) {
+  if (message == WM_NCHITTEST) return takes_clicks ? HTCLIENT : HTTRANSPARENT;
   if (IsButtonMessage(message)) return 0;
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }

@@ -13,13 +13,13 @@ namespace host::win32 {
 using FocusOrigin = FocusFrom (*)(HWND other);
 FocusFrom FocusFromWindow(HWND other);
 
-class Events {
+class Events final : public MessageHandler {
  public:
   Events(Session& session, NativeWindows& windows, FocusOrigin origin = FocusFromWindow)
       : session_(session), windows_(windows), origin_(origin) {}
 
   // The form window's procedure.
-  LRESULT Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
   void Press(HWND hwnd, Button button, LPARAM lparam);
@@ -32,7 +32,8 @@ class Events {
 };
 
 // A panel's input: it takes its own clicks, so that they never reach the window
-// and end the program (a static control would answer HTTRANSPARENT and pass them on).
-LRESULT PanelInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// and end the program (a static control would answer HTTRANSPARENT and pass them
+// on); one that does not take them is transparent to the mouse.
+LRESULT PanelInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool takes_clicks = true);
 
 }  // namespace host::win32

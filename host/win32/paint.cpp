@@ -14,30 +14,23 @@ constexpr wchar_t kErrorCaption[] = L"rosefall";
 }  // namespace
 
 void GdiSink::Paint(std::span<const ColourChange> changes) {
-  if (changes.empty()) return;
-  const HDC dc = GetDC(windows_.hwnd());
+  if (changes.empty() || hwnd_ == nullptr) return;
+  const HDC dc = GetDC(hwnd_);
   if (dc == nullptr) return;
   PaintChanges(dc, changes);
-  ReleaseDC(windows_.hwnd(), dc);
+  ReleaseDC(hwnd_, dc);
 }
 
-// The line goes to stderr for a console that started the program, and to a
-// message box for everyone else.
-void GdiSink::Report(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
-  MessageBoxW(windows_.hwnd(), Widen(line).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
-}
+void GdiSink::Report(std::string_view line) { TellUser(hwnd_, Widen(line)); }
 
+// The one place the system's colour scheme is read: the session resolves every
+// system colour of the description through it.
 Colour GdiSink::SystemColour(int index) { return GetSysColor(index); }
 
-// A window the system has destroyed answers no query: the routine meets the
-// run-time error with the system's own reason.
-Status GdiSink::Check(Operation /*operation*/) {
-  RECT outer{};
-  if (GetWindowRect(windows_.hwnd(), &outer)) return kStatusOk;
-  const DWORD error = GetLastError();
-  return error != 0 ? static_cast<Status>(HRESULT_FROM_WIN32(error)) : kStatusFailed;
+void TellUser(HWND owner, std::wstring_view line) {
+  std::fprintf(stderr, "%s\n", Narrow(line).c_str());
+  std::fflush(stderr);
+  MessageBoxW(IsWindow(owner) ? owner : nullptr, std::wstring(line).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace host::win32

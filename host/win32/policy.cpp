@@ -1,8 +1,5 @@
 #include "host/win32/policy.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "host/common/panels.h"
 
 namespace host::win32 {
@@ -67,7 +64,7 @@ FormPlan PlanForm(const FormSettings& form, PixelRect monitor, double twips_per_
       if (form.border_style == BorderStyle::None) {
         // Maximizing would give the window the work area only and leave the
         // taskbar uncovered: a window without a border covers the whole monitor.
-        plan.covers_monitor = true;
+        plan.cover = Cover::PrimaryMonitor;
         plan.place = monitor;
         plan.show_command = SW_SHOW;
       } else {
@@ -81,17 +78,6 @@ FormPlan PlanForm(const FormSettings& form, PixelRect monitor, double twips_per_
 DWORD PanelStyle(const PanelSettings& panel) {
   constexpr DWORD kPanel = WS_CHILD | WS_VISIBLE;
   return panel.border_style == BorderStyle::None ? kPanel : kPanel | WS_BORDER;
-}
-
-// Windows keeps a window's children in the order they were created, each new
-// one below the others, and that order is their tab order: so the panels are
-// created in TabIndex order, ties in the order of the description.
-std::vector<std::size_t> PanelOrder(std::span<const PanelSettings> panels) {
-  std::vector<std::size_t> order(panels.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return panels[a].tab_index < panels[b].tab_index; });
-  return order;
 }
 
 }  // namespace host::win32

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "host/win32/runs.h"
+#include "host/win32/pixel_runs.h"
 
 namespace host::win32 {
 namespace {

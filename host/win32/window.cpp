@@ -14,6 +14,7 @@ constexpr wchar_t kOwnerClass[] = L"RosefallOwner";
 constexpr wchar_t kPanelClass[] = L"RosefallPanel";
 constexpr int kIconResource = 1;
 constexpr double kDefaultDpi = 96.0;
+constexpr UINT kFollow = SWP_NOZORDER | SWP_NOACTIVATE;
 
 template <class Object>
 Object* ObjectOf(HWND hwnd) {
@@ -21,9 +22,9 @@ Object* ObjectOf(HWND hwnd) {
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  Events* events = ObjectOf<Events>(hwnd);
-  return events != nullptr ? events->Message(hwnd, message, wparam, lparam)
-                           : DefWindowProcW(hwnd, message, wparam, lparam);
+  MessageHandler* handler = ObjectOf<MessageHandler>(hwnd);
+  return handler != nullptr ? handler->Message(hwnd, message, wparam, lparam)
+                            : DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 // The face 1:1 from the top-left corner, cut at the panel's edges by the DC.
@@ -42,13 +43,30 @@ void PaintFace(const PanelWindow& panel, HDC dc) {
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   const PanelWindow* panel = ObjectOf<PanelWindow>(hwnd);
   if (message == WM_ERASEBKGND) return 1;  // the face covers every pixel
-  if (message != WM_PAINT || panel == nullptr) return PanelInput(hwnd, message, wparam, lparam);
+  if (message != WM_PAINT || panel == nullptr) {
+    return PanelInput(hwnd, message, wparam, lparam, panel == nullptr || panel->takes_clicks);
+  }
   PAINTSTRUCT paint{};
   const HDC dc = BeginPaint(hwnd, &paint);
   if (dc != nullptr && !panel->bits.empty()) PaintFace(*panel, dc);
   EndPaint(hwnd, &paint);
   return 0;
 }
+
+PanelWindow FaceOf(const Panel& panel, bool takes_clicks) {
+  return {.bits = ToDibBits(panel.Face()),
+          .width = panel.place.width,
+          .height = panel.place.height,
+          .takes_clicks = takes_clicks,
+          .hwnd = nullptr};
+}
+
+// A second window in the same process (a test's) finds the classes there already.
+bool Register(const WNDCLASSEXW& window_class) {
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
 
 // GetDpiForWindow exists from Windows 10 1607; before it the screen's logical dpi
 // is the one every window has.
@@ -77,21 +95,26 @@ PixelRect PrimaryMonitor() {
   return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-PanelWindow FaceOf(const Panel& panel) {
-  return {.bits = ToDibBits(panel.Face()), .width = panel.place.width, .height = panel.place.height};
+PixelRect VirtualScreen() {
+  return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-}  // namespace
+PixelRect ClientAreaOf(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return {0, 0, client.right, client.bottom};
+}
 
-NativeWindows::NativeWindows(const WindowDescription& description)
-    : description_(description), instance_(GetModuleHandleW(nullptr)) {}
+NativeWindows::NativeWindows(const WindowDescription& description, const FormPlan& plan, HWND parent)
+    : description_(description), plan_(plan), parent_(parent), instance_(GetModuleHandleW(nullptr)) {}
 
 NativeWindows::~NativeWindows() {
+  Destroy();
   if (back_brush_ != nullptr) DeleteObject(back_brush_);
 }
 
 bool NativeWindows::RegisterClasses() {
-  back_brush_ = CreateSolidBrush(ToColorRef(description_.form.back_color));
   const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
   const HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
   // The 16x16 image for captions and Alt+Tab's small list, not the large one shrunk.
@@ -100,7 +123,8 @@ bool NativeWindows::RegisterClasses() {
                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 
   // The system fills what it repaints of the window with BackColor, through
-  // the class brush, and every new size repaints the whole window.
+  // the class brush (given once the session has resolved the colour), and
+  // every new size repaints the whole window.
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
   form.style = CS_HREDRAW | CS_VREDRAW;
@@ -109,27 +133,23 @@ bool NativeWindows::RegisterClasses() {
   form.hIcon = icon;
   form.hIconSm = small_icon;
   form.hCursor = arrow;
-  form.hbrBackground = back_brush_;
   form.lpszClassName = kFormClass;
 
   WNDCLASSEXW owner = form;
   owner.lpfnWndProc = DefWindowProcW;
-  owner.hbrBackground = nullptr;
   owner.lpszClassName = kOwnerClass;
 
   WNDCLASSEXW panel = form;
   panel.lpfnWndProc = PanelProc;
   panel.hIcon = nullptr;
   panel.hIconSm = nullptr;
-  panel.hbrBackground = nullptr;  // the face covers the panel
-  panel.lpszClassName = kPanelClass;
+  panel.lpszClassName = kPanelClass;  // the face covers the panel: no brush
 
-  return RegisterClassExW(&form) != 0 && RegisterClassExW(&owner) != 0 && RegisterClassExW(&panel) != 0;
+  return Register(form) && Register(owner) && Register(panel);
 }
 
 bool NativeWindows::CreateForm() {
   if (!RegisterClasses()) return false;
-  plan_ = PlanForm(description_.form, PrimaryMonitor(), TwipsPerPixelForDpi(DpiOf(nullptr)));
   const std::wstring caption = Widen(description_.form.caption);
   if (plan_.hidden_owner) {
     owner_ =
@@ -138,23 +158,25 @@ bool NativeWindows::CreateForm() {
   }
   const PixelRect& place = plan_.place;
   hwnd_ = CreateWindowExW(plan_.ex_style, kFormClass, caption.c_str(), plan_.style, place.x, place.y, place.width,
-                          place.height, owner_, nullptr, instance_, nullptr);
+                          place.height, parent_ != nullptr ? parent_ : owner_, nullptr, instance_, nullptr);
   return hwnd_ != nullptr;
 }
 
 Geometry NativeWindows::geometry() const {
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  return {.width = client.right, .height = client.bottom, .twips_per_pixel = TwipsPerPixelForDpi(DpiOf(hwnd_))};
+  const PixelRect client = ClientAreaOf(hwnd_);
+  return {.width = client.width, .height = client.height, .twips_per_pixel = TwipsPerPixelForDpi(DpiOf(hwnd_))};
 }
 
-bool NativeWindows::CreatePanels(std::span<const Panel> panels) {
+bool NativeWindows::CreatePanels(const Session& session) {
+  back_brush_ = CreateSolidBrush(ToColorRef(session.back_color()));
+  SetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(back_brush_));
   // Sized once, so that no panel moves while its window points at it.
+  const std::vector<Panel>& panels = session.panels();
   panels_.resize(panels.size());
-  for (const std::size_t i : PanelOrder(description_.panels)) {
+  for (std::size_t i = 0; i < panels.size(); ++i) {
     const Panel& panel = panels[i];
     PanelWindow& window = panels_[i];
-    window = FaceOf(panel);
+    window = FaceOf(panel, plan_.panels_take_clicks);
     window.hwnd = CreateWindowExW(0, kPanelClass, nullptr, PanelStyle(*panel.settings), panel.place.x, panel.place.y,
                                   panel.place.width, panel.place.height, hwnd_, nullptr, instance_, nullptr);
     if (window.hwnd == nullptr) return false;
@@ -163,37 +185,65 @@ bool NativeWindows::CreatePanels(std::span<const Panel> panels) {
   return true;
 }
 
-void NativeWindows::Listen(Events& events) {
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&events));
+void NativeWindows::Listen(MessageHandler& handler) {
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handler));
 }
 
+// Windows gives the foreground to a program it starts itself; one started
+// otherwise asks for it, so that the keys come to it.
 void NativeWindows::Show() {
   ShowWindow(hwnd_, plan_.show_command);
+  if (plan_.takes_foreground) {
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+  }
   UpdateWindow(hwnd_);
 }
 
-void NativeWindows::FollowMonitor() {
-  if (hwnd_ == nullptr || !plan_.covers_monitor) return;
-  const PixelRect monitor = PrimaryMonitor();
-  SetWindowPos(hwnd_, nullptr, monitor.x, monitor.y, monitor.width, monitor.height, SWP_NOZORDER | SWP_NOACTIVATE);
+bool NativeWindows::Stands() {
+  if (hwnd_ == nullptr || !IsWindow(hwnd_)) return false;
+  if (parent_ == nullptr) return true;
+  if (!IsWindow(parent_)) return false;
+  const PixelRect client = ClientAreaOf(parent_);
+  if (client.width != plan_.place.width || client.height != plan_.place.height) {
+    plan_.place = client;
+    SetWindowPos(hwnd_, nullptr, 0, 0, client.width, client.height, kFollow);
+  }
+  return true;
+}
+
+void NativeWindows::FollowDisplays() {
+  if (hwnd_ == nullptr || plan_.cover == Cover::Nothing) return;
+  const PixelRect covered = plan_.cover == Cover::PrimaryMonitor ? PrimaryMonitor() : VirtualScreen();
+  SetWindowPos(hwnd_, nullptr, covered.x, covered.y, covered.width, covered.height, kFollow);
 }
 
 void NativeWindows::Rescale(std::span<const Panel> panels, const RECT& suggested) {
   if (hwnd_ == nullptr) return;
   for (std::size_t i = 0; i < panels_.size() && i < panels.size(); ++i) {
     const HWND hwnd = panels_[i].hwnd;
-    panels_[i] = FaceOf(panels[i]);
+    panels_[i] = FaceOf(panels[i], plan_.panels_take_clicks);
     panels_[i].hwnd = hwnd;
     const PixelRect& place = panels[i].place;
-    SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, kFollow);
   }
-  if (plan_.covers_monitor) {
-    FollowMonitor();
-  } else {
+  if (plan_.cover != Cover::Nothing) {
+    FollowDisplays();
+  } else if (parent_ == nullptr) {
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                 suggested.bottom - suggested.top, kFollow);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void NativeWindows::Destroy() {
+  if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (owner_ != nullptr && IsWindow(owner_)) DestroyWindow(owner_);
+  hwnd_ = nullptr;
+  owner_ = nullptr;
 }
 
 }  // namespace host::win32

@@ -21,36 +21,32 @@ bool IsPress(UINT message) {
   }
 }
 
+bool IsMouseButton(UINT message) {
+  return (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+         (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK);
+}
+
 }  // namespace
 
 LRESULT Events::Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (window_.plan().ends_on_input && Input(hwnd, message, wparam, lparam)) return 0;
+  if (plan_.ends_on_input) {
+    if (Input(hwnd, message, wparam, lparam)) return 0;
+  } else if (IsMouseButton(message)) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);  // no click of the preview's
+  }
   switch (message) {
     case WM_SETCURSOR:
-      if (!window_.plan().hide_pointer) break;
+      if (!plan_.hide_pointer) break;
       SetCursor(nullptr);
       return TRUE;
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
-    case WM_SIZE:
-      session_.Resized(LOWORD(lparam), HIWORD(lparam));
-      return 0;
-    case WM_DISPLAYCHANGE:
-      window_.FollowScreen();
-      return 0;
     case WM_SYSCOMMAND:
       // No second screen saver over this one, and no power saving started by it.
       if ((wparam & kSystemCommandMask) == SC_SCREENSAVE || (wparam & kSystemCommandMask) == SC_MONITORPOWER) return 0;
       break;
-    case WM_CLOSE:
-    case WM_DESTROY:  // a preview's parent went, taking this window with it
-      session_.Closed();
-      return 0;
     default:
       break;
   }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
+  return form_.Message(hwnd, message, wparam, lparam);
 }
 
 bool Events::Input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -74,17 +70,6 @@ bool Events::Input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
   }
   return false;
-}
-
-// The window system filled the area with BackColor again: the faces go back on
-// it, and the drops there are gone until a tick draws them again.
-void Events::Paint(HWND hwnd) {
-  PAINTSTRUCT paint{};
-  const HDC dc = BeginPaint(hwnd, &paint);
-  window_.PaintFaces(dc);
-  const RECT& area = paint.rcPaint;
-  session_.Exposed({area.left, area.top, area.right - area.left, area.bottom - area.top});
-  EndPaint(hwnd, &paint);
 }
 
 }  // namespace host::win32_saver

@@ -6,15 +6,29 @@
 
 namespace host::win32_saver {
 
-WindowPlan FullScreenPlan() {
-  return {.style = WS_POPUP | WS_CLIPCHILDREN,
-          .ex_style = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-          .hide_pointer = true,
-          .ends_on_input = true};
+// No tool window: one has no taskbar button, but a window manager may keep the
+// focus from it (openbox does, under Wine), and the keys would not come. The
+// hidden owner keeps the button away, as it does for the program.
+WindowPlan FullScreenPlan(PixelRect virtual_screen) {
+  win32::FormPlan form;
+  form.style = WS_POPUP | WS_CLIPCHILDREN;
+  form.ex_style = WS_EX_TOPMOST;
+  form.hidden_owner = true;
+  form.cover = win32::Cover::VirtualScreen;
+  form.place = virtual_screen;
+  form.show_command = SW_SHOW;
+  form.panels_take_clicks = false;  // a click on a picture ends the run too
+  form.takes_foreground = true;
+  return {.form = form, .hide_pointer = true, .ends_on_input = true};
 }
 
-WindowPlan PreviewPlan() {
-  return {.style = WS_CHILD | WS_CLIPSIBLINGS, .ex_style = 0, .hide_pointer = false, .ends_on_input = false};
+WindowPlan PreviewPlan(PixelRect parent_client) {
+  win32::FormPlan form;
+  form.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  form.place = parent_client;
+  form.show_command = SW_SHOWNA;
+  form.panels_take_clicks = false;
+  return {.form = form, .hide_pointer = false, .ends_on_input = false};
 }
 
 bool PointerWatch::MovedAway(int x, int y) {

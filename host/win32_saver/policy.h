@@ -2,25 +2,26 @@
 // and when the pointer has moved far enough to end a full-screen run.
 #pragma once
 
-#include <cstdint>
 #include <optional>
+
+#include "host/common/raster.h"
+#include "host/win32/policy.h"
 
 namespace host::win32_saver {
 
-// The styles of the saver's one window.
+// The saver's window, in the backend's terms, and what the saver adds to it.
 struct WindowPlan {
-  std::uint32_t style = 0;
-  std::uint32_t ex_style = 0;
+  win32::FormPlan form;
   bool hide_pointer = false;
   bool ends_on_input = false;  // keys, buttons and a moved pointer end the run
 };
 
-// The full-screen window: a popup over everything, without a taskbar button,
-// that ends on the user's first sign of life. The preview: a child of the
-// settings dialog's window, which takes no input (the dialog's buttons are the
-// user's business).
-WindowPlan FullScreenPlan();
-WindowPlan PreviewPlan();
+// The full screen: a topmost popup over every monitor (the virtual screen),
+// without a taskbar button, that takes the keyboard and ends on the user's first
+// sign of life. The preview: a child filling the settings dialog's window (its
+// client area), which takes no input (the dialog's buttons are the user's business).
+WindowPlan FullScreenPlan(PixelRect virtual_screen);
+WindowPlan PreviewPlan(PixelRect parent_client);
 
 // How far the pointer may wander before the run ends: a mouse on a desk jitters
 // by a pixel or two without anyone touching it.

@@ -1,7 +1,7 @@
 // rosefall.scr: the scene as a Windows screen saver, a program of its own beside
 // rosefall.exe. The system starts it with a switch saying what it wants (see
-// arguments.h); the saver runs the same session as the program, on a window of
-// its own kind.
+// arguments.h); the saver runs the same scene as the program, on the Windows
+// backend's window, sink and loop, with a plan of its own.
 #pragma once
 
 #include "host/host.h"

@@ -71,7 +71,7 @@ class Preview(WineCase):
         saver = self.wine_program(display, args=["/p", hwnd])
 
         def child_fills(size):
-            return parent.child() == "child RosefallSaver %d %d visible" % size
+            return parent.child() == "child RosefallForm %d %d visible" % size  # the scene window's class
 
         wait_until(lambda: child_fills(START_SIZE), START, "the saver's child filling the parent's %dx%d" % START_SIZE)
         parent.tell("size %d %d" % GROWN_SIZE)

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """rosefall.scr /s under Wine: a window over the whole screen at its geometry,
-the pointer hidden, the pictures pixel-exact and drops moving, ended with
-status 0 by the user's first sign of life, and not by the jitter of a mouse
-left alone; with --end displays, it first follows the screen to a new size.
+the pointer hidden, the keyboard focus taken with no one handing it over, the
+pictures pixel-exact and drops moving, ended with status 0 by the user's first
+sign of life (a key, a button, a move of more than 4 px), and not by the jitter
+of a mouse left alone; with --end displays, it first follows the screen to a
+new size.
 
     test_screen.py --exe rosefall.scr --prefix PREFIX --wine WINE --assets DIR
                    --end key|button1|button3|move|jitter|displays
@@ -15,7 +17,8 @@ from winecase import EXIT, WineCase, main
 from rosefall_testing.case import OPTIONS
 from rosefall_testing.waiting import wait_until
 
-SETTLE = 2.0  # s: from the saver handed the focus to its first frames, the pointer hidden
+FOCUS = 10.0  # s: for the window manager to give the mapped saver the focus it asked for
+SETTLE = 2.0  # s: from the saver having the focus to its first frames, the pointer hidden
 MOVE = 0.5  # s: within which the drops move
 JITTER_WATCH = 2.0  # s: how long a jittering pointer must leave the saver running
 JITTER = [(1, 0), (-1, 1), (0, -1), (1, 1), (-1, -1)]
@@ -27,6 +30,12 @@ def pointer_shown(display):
     """Whether the pointer shows, as the X server's image of it has it."""
     with display.connect() as connection:
         return connection.cursor_shown()
+
+
+def keyboard_focus(display):
+    """The X window that has the keyboard focus."""
+    words = display.run(["xdotool", "getwindowfocus"]).split()
+    return int(words[-1]) if words and words[-1].isdigit() else None
 
 
 class Screen(WineCase):
@@ -48,10 +57,12 @@ class Screen(WineCase):
         program = self.started(display, args=["/s"])
         info = display.run(["xwininfo", "-id", program.window])
         self.assertIn("-geometry %dx%d+0+0" % display.size, info, "not at the screen's geometry")
-        # Windows gives the saver it starts the foreground; openbox keeps the
-        # focus from a window that Wine maps without a user time, so the test
-        # hands it over as the system would.
-        display.xdotool("windowactivate", "--sync", program.window)
+        state = display.run(["xprop", "-id", program.window, "_NET_WM_STATE"])
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state, "the saver has a taskbar button")
+        # No one hands the saver the focus: it takes the keyboard itself, as it
+        # must where the system starting it does not give it the foreground.
+        wait_until(lambda: keyboard_focus(display) == int(program.window, 16), FOCUS,
+                   "the saver to take the keyboard focus")
         wait_until(lambda: not pointer_shown(display), SETTLE, "the pointer to be hidden over the saver")
         self.assert_moving_scene(display, program)
         self.end(display, program, OPTIONS.end)

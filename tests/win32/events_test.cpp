@@ -128,7 +128,7 @@ class Win32Translation : public testing::Test {
   Journal journal_;
   host::ClockRandom random_;
   host::Session session_{{&kDescription, &CreateJournalForm}, sink_, {kWidth, kHeight, 15.0}};
-  host::win32::NativeWindows windows_{kDescription};
+  host::win32::NativeWindows windows_{kDescription, host::win32::FormPlan{}};
   host::win32::Events events_{session_, windows_, FakeOrigin};
 };
 

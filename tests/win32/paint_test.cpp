@@ -12,6 +12,7 @@
 #include "host/win32/pacer.h"
 #include "host/win32/paint.h"
 #include "host/win32/region.h"
+#include "scene/description.h"
 
 namespace {
 
@@ -100,23 +101,18 @@ TEST(Win32ToDibBits, SwapsRedAndBlueAndKeepsTheOrder) {
   EXPECT_EQ(host::win32::ToDibBits(pixels), (std::vector<std::uint32_t>{0x00112233U, 0x000000FFU}));
 }
 
-TEST(Win32ToColorRef, PlainColoursPassAndSystemColoursResolve) {
-  EXPECT_EQ(host::win32::ToColorRef(0x00123456U), 0x00123456U);
-  EXPECT_EQ(host::win32::ToColorRef(0x80000007U), GetSysColor(COLOR_MENUTEXT));
-  EXPECT_EQ(host::win32::ToColorRef(0x80000005U), GetSysColor(COLOR_WINDOW));
-}
-
-// A window the system has taken away (here one never made) fails every
-// operation with the system's reason, so the routine meets the run-time error.
-TEST(Win32Sink, AWindowThatIsGoneFailsTheOperation) {
-  const host::WindowDescription description;
-  const host::win32::NativeWindows windows(description);
+// The system's colour scheme is read in one place, the sink, and the session
+// resolves the description's system colours through it; what reaches GDI is
+// a plain colour.
+TEST(Win32SystemColours, ResolvedByTheSessionThroughTheSink) {
   const host::win32::Pacer pacer;
-  host::win32::GdiSink sink(windows, pacer);
-  for (const host::Operation operation :
-       {host::Operation::Width, host::Operation::Height, host::Operation::BackColor, host::Operation::Circle}) {
-    EXPECT_LT(sink.Check(operation), 0) << host::OperationName(operation);
-  }
+  host::win32::GdiSink sink(pacer);
+  const host::Session session(scene::RosefallProject(), sink, {640, 480, 15.0});
+  EXPECT_EQ(session.Resolve(0x00123456U), 0x00123456U);
+  EXPECT_EQ(session.Resolve(0x80000007U), GetSysColor(COLOR_MENUTEXT));
+  EXPECT_EQ(session.Resolve(0x80000005U), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(session.panels()[0].back_color, GetSysColor(COLOR_MENUTEXT)) << "Picture2's BackColor";
+  EXPECT_EQ(host::win32::ToColorRef(0x00123456U), static_cast<COLORREF>(0x00123456U));
 }
 
 }  // namespace

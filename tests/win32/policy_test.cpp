@@ -53,7 +53,8 @@ TEST_P(Win32FormPolicy, FollowsTheDescription) {
   EXPECT_EQ(plan.style & WS_CLIPCHILDREN, static_cast<DWORD>(WS_CLIPCHILDREN));
   EXPECT_EQ(plan.hidden_owner, c.hidden_owner);
   EXPECT_EQ((plan.ex_style & WS_EX_APPWINDOW) != 0, c.app_window);
-  EXPECT_EQ(plan.covers_monitor, c.covers_monitor);
+  EXPECT_EQ(plan.cover == host::win32::Cover::PrimaryMonitor, c.covers_monitor);
+  EXPECT_TRUE(plan.panels_take_clicks);
   EXPECT_EQ(plan.show_command, c.show_command);
   EXPECT_EQ(plan.place, c.place);
 }
@@ -103,17 +104,6 @@ TEST(Win32PanelPolicy, BorderStyleGivesTheBorder) {
   EXPECT_EQ(host::win32::PanelStyle(panel), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
   panel.border_style = BorderStyle::FixedSingle;
   EXPECT_EQ(host::win32::PanelStyle(panel), static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_BORDER));
-}
-
-// The real description lists the figure (TabIndex 0) second.
-TEST(Win32PanelPolicy, PanelsAreCreatedInTabOrderTiesAsListed) {
-  EXPECT_EQ(host::win32::PanelOrder(scene::Form1Description().panels), (std::vector<std::size_t>{1, 0}));
-  std::vector<host::PanelSettings> panels(4);
-  panels[0].tab_index = 2;
-  panels[1].tab_index = 1;
-  panels[2].tab_index = 2;
-  panels[3].tab_index = 0;
-  EXPECT_EQ(host::win32::PanelOrder(panels), (std::vector<std::size_t>{3, 1, 0, 2}));
 }
 
 }  // namespace

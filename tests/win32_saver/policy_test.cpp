@@ -9,17 +9,33 @@
 namespace host::win32_saver {
 namespace {
 
+// The full screen covers every monitor, above everything, with no taskbar button
+// (through the hidden owner: a tool window would not get the focus under every
+// window manager), and takes the keyboard; the preview fills its parent.
 TEST(SaverPolicyTest, TheFullScreenIsATopmostPopupThatEndsOnInputAndThePreviewAChildThatTakesNone) {
-  const WindowPlan screen = FullScreenPlan();
-  EXPECT_EQ(screen.style & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME), static_cast<std::uint32_t>(WS_POPUP));
-  EXPECT_NE(screen.ex_style & WS_EX_TOPMOST, 0U);
-  EXPECT_NE(screen.ex_style & WS_EX_TOOLWINDOW, 0U) << "a taskbar button would show under the saver";
+  constexpr PixelRect kScreen{-1280, 0, 3200, 1024};
+  const WindowPlan screen = FullScreenPlan(kScreen);
+  EXPECT_EQ(screen.form.style & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME),
+            static_cast<std::uint32_t>(WS_POPUP));
+  EXPECT_NE(screen.form.ex_style & WS_EX_TOPMOST, 0U);
+  EXPECT_TRUE(screen.form.hidden_owner) << "a taskbar button would show under the saver";
+  EXPECT_EQ(screen.form.ex_style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW), 0U);
+  EXPECT_EQ(screen.form.cover, win32::Cover::VirtualScreen);
+  EXPECT_EQ(screen.form.place, kScreen);
+  EXPECT_TRUE(screen.form.takes_foreground);
+  EXPECT_FALSE(screen.form.panels_take_clicks) << "a click on a picture must end the run too";
   EXPECT_TRUE(screen.hide_pointer);
   EXPECT_TRUE(screen.ends_on_input);
 
-  const WindowPlan preview = PreviewPlan();
-  EXPECT_EQ(preview.style & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME), static_cast<std::uint32_t>(WS_CHILD));
-  EXPECT_EQ(preview.ex_style & WS_EX_TOPMOST, 0U);
+  constexpr PixelRect kClient{0, 0, 152, 112};
+  const WindowPlan preview = PreviewPlan(kClient);
+  EXPECT_EQ(preview.form.style & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME),
+            static_cast<std::uint32_t>(WS_CHILD));
+  EXPECT_EQ(preview.form.ex_style & WS_EX_TOPMOST, 0U);
+  EXPECT_FALSE(preview.form.hidden_owner);
+  EXPECT_EQ(preview.form.place, kClient);
+  EXPECT_EQ(preview.form.show_command, SW_SHOWNA) << "the dialog keeps the focus";
+  EXPECT_FALSE(preview.form.takes_foreground);
   EXPECT_FALSE(preview.hide_pointer);
   EXPECT_FALSE(preview.ends_on_input);
 }

@@ -1,6 +1,6 @@
 // The pixels of a colour as runs one pixel high: every pixel painted once, no
 // pixel painted that was not asked for, neighbours in a row joined.
-#include "host/win32/runs.h"
+#include "host/win32/pixel_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,9 @@
 // the decoder on the other platforms, the first frame is placed on the GIF's
 // logical screen, black where it does not reach, and every pixel keeps the colour
 // its palette entry names, transparent or not.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "host/win32/windows.h"
 
+// After windows.h, which it needs first.
 #include <wincodec.h>
 
 #include <cstdio>
