@@ -1,25 +1,23 @@
 """The page in headless Chromium: black over the whole viewport, the two
-pictures pixel-exact at their places, at most 50 tiny white drops that fall over
+pictures pixel-exact at their places at any device scale, emulated or the
+display's own, at most 50 tiny white drops that fall over
 the whole height, 64 ticks a second, a click on the surface that ends it and
 nothing else that does, a viewport that changes size, and one line of text on
 a browser that cannot run it."""
 
+import functools
+import math
 import os
 import time
 
 from browser import PageTest
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, main
-from rosefall_testing.images import BLACK, WHITE, clusters, picture
+from rosefall_testing.images import BLACK, WHITE, clusters, keep, picture
 from rosefall_testing.waiting import wait_until
 
 MAX_DROPS = 50
-# A drop's radius is at most 16 twips: at most 3 pixels across at 15 twips a
-# pixel, 4 at 12; two side by side span twice that.
-# A drop is a few device pixels across, and two that touch span at most twice
-# that. Drops that wrapped in the same tick fall on in one row, so any number of
-# them may touch side by side there, one drop high.
-MAX_DROP_BOX = {1.0: 6, 1.25: 8}
+MAX_RADIUS_TWIPS = 16
 SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm"}
 
 
@@ -27,6 +25,27 @@ def dpi(scale):
     """The logical dpi of a device scale: a CSS pixel is 1/96 inch, and the page
     counts 1440 / round(96 * devicePixelRatio) twips to a device pixel."""
     return 96 * scale
+
+
+def max_drop_box(scale):
+    """The most device pixels two touching drops span at a scale. A drop's
+    radius is at most 16 twips, drawn as that many pixels to the nearest whole
+    one (a half going up) about its centre pixel: 2r + 1 across. Drops that
+    wrapped in the same tick fall on in one row, so any number of them may touch
+    side by side there, one drop high."""
+    radius = math.floor(MAX_RADIUS_TWIPS * round(dpi(scale)) / 1440 + 0.5)
+    return 2 * (2 * radius + 1)
+
+
+@functools.cache
+def page_colours():
+    """The only colours the page may show: the pictures' own (the figure's five
+    flat colours, black among them, and the dedication's reds) and the drops'
+    white. A blend of two of them is a resampled picture."""
+    colours = {WHITE}
+    for panel in panels.PANELS:
+        colours |= set(picture(os.path.join(OPTIONS.assets, panel.gif)).colours())
+    return colours
 
 
 def panel_places(scale):
@@ -47,9 +66,10 @@ def drops(image, scale):
 class Session(PageTest):
     """One browser on the page, at a size and a device scale."""
 
-    def start(self, site=None, width=1280, height=720, scale=1.0, flags=(), before_load=None):
+    def start(self, site=None, width=1280, height=720, scale=1.0, flags=(), before_load=None, real_scale=False):
         self.server = self.serve(site or OPTIONS.site)
-        self.chromium = self.browser(extra_flags=flags, width=width, height=height, scale=scale)
+        self.chromium = self.browser(extra_flags=flags, width=width, height=height, scale=scale,
+                                     real_scale=real_scale)
         self.scale = scale
         # Every violation of the page's Content-Security-Policy is kept where a
         # test can read it.
@@ -70,10 +90,16 @@ class Session(PageTest):
         self.assertEqual({image.pixel(x, y) for x, y in lit}, {WHITE}, "the surface shows only black and white")
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
+        most = max_drop_box(self.scale)
         for box in boxes:
-            in_a_row = box.height <= MAX_DROP_BOX[self.scale] // 2
-            self.assertTrue(in_a_row or max(box.width, box.height) <= MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
+            in_a_row = box.height <= most // 2
+            self.assertTrue(in_a_row or max(box.width, box.height) <= most, f"a drop too big: {box}")
         return lit
+
+    def assert_only_page_colours(self, image):
+        stray = set(image.colours()) - page_colours()
+        self.assertFalse(stray, f"{len(stray)} colours that are neither a picture's nor a drop's, "
+                                f"such as {sorted(stray)[:5]}")
 
     def assert_pictures(self, image, scale):
         for panel in panels.PANELS:
@@ -138,6 +164,7 @@ class Page(Session):
         self.assertEqual(canvas, first.width * first.height + panels_area, "canvases in device pixels")
         self.assert_pictures(first, scale)
         lit = self.assert_rain(first)
+        self.assert_only_page_colours(first)
         quarters = {y * 4 // first.height for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
         # Within a tenth of a second the drops move on, and nothing is left
@@ -153,6 +180,40 @@ class Page(Session):
 
     def test_pictures_and_rain_at_scale_1_25(self):
         self.check_pictures_and_rain(1.25)
+
+
+class RealScale(Session):
+    """The display's own device scale, as on a scaled laptop or phone screen:
+    the path the emulated scale does not take, where a canvas that is not laid
+    on whole device pixels is resampled by the compositor."""
+
+    def check_at(self, scale):
+        chromium = self.start(scale=scale, real_scale=True)
+        self.assertEqual(chromium.evaluate("devicePixelRatio"), scale)
+        self.wait_for_rain()
+        shot = chromium.screenshot()
+        canvases = chromium.evaluate("[...document.querySelectorAll('canvas')].map(c => [c.width, c.height])")
+        self.assertEqual(canvases[0], [shot.width, shot.height], "the surface is the viewport in device pixels")
+        self.assertEqual(sorted(canvases[1:]), sorted([w, h] for _, _, w, h in panel_places(scale)))
+        keep(shot, f"web-real-scale-{scale}")
+        self.assert_pictures(shot, scale)
+        self.assert_rain(shot)
+        self.assert_only_page_colours(shot)
+
+    def test_1(self):
+        self.check_at(1.0)
+
+    def test_1_25(self):
+        self.check_at(1.25)
+
+    def test_1_5(self):
+        self.check_at(1.5)
+
+    def test_2(self):
+        self.check_at(2.0)
+
+    def test_3(self):
+        self.check_at(3.0)
 
 
 class Ticks(Session):
