@@ -6,8 +6,10 @@ nothing else that does, a viewport that changes size, and one line of text on
 a browser that cannot run it."""
 
 import functools
+import json
 import math
 import os
+import re
 import time
 
 from browser import PageTest
@@ -18,13 +20,25 @@ from rosefall_testing.waiting import wait_until
 
 MAX_DROPS = 50
 MAX_RADIUS_TWIPS = 16
-SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm"}
+# The page's own files: the page, the program, and what installs it and keeps it
+# for a start with no network.
+SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm", "/manifest.webmanifest", "/rosefall.svg", "/worker.js"}
+# What the worker keeps: all of them but itself, which the browser fetches anew.
+KEPT_FILES = SITE_FILES - {"/worker.js"}
+SERVE_LINE = "This page must be served: scripts/serve-web serves it on http://127.0.0.1:8000/."
+CAPTION = re.compile(r'\.caption = "(?P<caption>[^"]*)"')
 
 
 def dpi(scale):
     """The logical dpi of a device scale: a CSS pixel is 1/96 inch, and the page
     counts 1440 / round(96 * devicePixelRatio) twips to a device pixel."""
     return 96 * scale
+
+
+def caption():
+    """The window's Caption, as the description gives it."""
+    with open(panels.SOURCE, encoding="utf-8") as source:
+        return CAPTION.search(source.read())["caption"]
 
 
 def max_drop_box(scale):
@@ -61,6 +75,12 @@ def face(panel, width, height):
 
 def drops(image, scale):
     return image.lit(panel_places(scale))
+
+
+def console_entries(chromium):
+    """What the page wrote to the console, threw, or the browser logged for it."""
+    kinds = ("Runtime.consoleAPICalled", "Runtime.exceptionThrown", "Log.entryAdded")
+    return [event["params"] for event in chromium.drain() if event.get("method") in kinds]
 
 
 class Session(PageTest):
@@ -131,10 +151,13 @@ class Session(PageTest):
 
 
 class Page(Session):
-    def test_black_viewport_titled_form1_with_three_files_and_nothing_stored(self):
+    def test_black_viewport_titled_with_the_caption_its_own_files_and_nothing_else_stored(self):
         chromium = self.start()
+        chromium.call("Log.enable")
         self.wait_for_rain()
-        self.assertEqual(chromium.evaluate("document.title"), "Form1")
+        self.assertEqual(chromium.evaluate("document.title"), caption())
+        with open(os.path.join(OPTIONS.site, "index.html"), encoding="utf-8") as page:
+            self.assertNotIn("<title", page.read(), "the title comes from the description alone")
         layout = chromium.evaluate(
             "(() => { const s = getComputedStyle(document.body); return [s.marginTop, s.marginLeft,"
             " getComputedStyle(document.documentElement).backgroundColor,"
@@ -142,11 +165,20 @@ class Page(Session):
             " innerWidth, innerHeight]; })()")
         self.assertEqual(layout[:3], ["0px", "0px", "rgb(0, 0, 0)"])
         self.assertEqual(layout[3:5], layout[5:7], "nothing to scroll")
-        self.assertEqual(self.server.requests and set(self.server.requests), SITE_FILES)
-        self.assertEqual(len(self.server.requests), 3, self.server.requests)
+        # The worker takes its copies after the page's own requests: all of the
+        # site's files are asked for, and nothing else.
+        kept = chromium.evaluate(
+            "navigator.serviceWorker.ready.then(() => caches.keys()).then(names => names.length == 1 ?"
+            " caches.open(names[0]).then(c => c.keys()).then(k => k.map(r => new URL(r.url).pathname)) : names)")
+        self.assertEqual(sorted(kept), sorted(KEPT_FILES), "the worker keeps the site's files, one copy each")
+        self.assertEqual(set(self.server.requests), SITE_FILES)
         self.assertEqual(chromium.evaluate("document.cookie"), "")
-        self.assertEqual(chromium.evaluate("localStorage.length + sessionStorage.length"), 0)
-        self.assertEqual(chromium.evaluate("performance.getEntriesByType('resource').length"), 2)
+        self.assertEqual(chromium.evaluate("indexedDB.databases().then(d => localStorage.length +"
+                                           " sessionStorage.length + d.length)"), 0)
+        loaded = chromium.evaluate("performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
+        self.assertLessEqual(set(loaded), SITE_FILES)
+        self.assertTrue({"/rosefall.js", "/rosefall.wasm"} <= set(loaded), loaded)
+        self.assertEqual(console_entries(chromium), [], "nothing in the console")
         policy = chromium.evaluate(
             "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
         self.assertIn("default-src 'none'", policy)
@@ -343,6 +375,66 @@ class Viewport(Session):
                 panels_area = sum(w * h for _, _, w, h in panel_places(scale))
                 self.assertEqual(canvas, width * height + panels_area, "the surface covers the new viewport")
                 self.assert_running()
+
+
+class InstalledApp(Session):
+    """What makes the page an app the browser installs to run full screen, and
+    that starts again with no network."""
+
+    def test_the_manifest_parses_and_nothing_stands_in_the_way_of_installing_it(self):
+        chromium = self.start()
+        self.wait_for_rain()
+        manifest = chromium.call("Page.getAppManifest")
+        self.assertEqual(manifest["url"], self.server.url + "manifest.webmanifest")
+        self.assertEqual(manifest["errors"], [])
+        app = manifest["manifest"]
+        self.assertEqual((app["name"], json.loads(manifest["data"])["short_name"]), ("Rosefall", "Rosefall"))
+        self.assertEqual(app["display"], "kFullscreen")
+        self.assertEqual((app["backgroundColor"], app["themeColor"]), ("rgba(0,0,0,1)", "rgba(0,0,0,1)"))
+        self.assertEqual((app["startUrl"], app["scope"]), (self.server.url, self.server.url))
+        self.assertEqual([icon["url"] for icon in app["icons"]], [self.server.url + "rosefall.svg"])
+        with open(os.path.join(OPTIONS.site, "rosefall.svg"), "rb") as served, \
+                open(os.path.join(os.path.dirname(panels.SOURCE), "..", "packaging", "linux", "rosefall.svg"),
+                     "rb") as project:
+            self.assertEqual(served.read(), project.read(), "the project's own icon")
+        self.assertEqual(chromium.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.assertEqual(chromium.evaluate("self.violations"), [], "the page keeps to its own policy")
+
+    def test_after_one_visit_it_starts_and_rains_with_the_server_stopped(self):
+        chromium = self.start()
+        chromium.call("Log.enable")
+        self.wait_for_rain()
+        chromium.evaluate("navigator.serviceWorker.ready")
+        wait_until(lambda: chromium.evaluate("caches.open('rosefall').then(c => c.keys()).then(k => k.length)")
+                   == len(KEPT_FILES), 5, "the worker to keep the site's files")
+        self.server.stop()
+        chromium.open(self.server.url)
+        self.assertEqual(chromium.evaluate("document.title"), caption())
+        self.wait_for_rain()
+        shot = chromium.screenshot()
+        self.assert_pictures(shot, 1.0)
+        self.assert_rain(shot)
+        self.assert_running()
+        stray = [entry for entry in console_entries(chromium)
+                 if "ERR_CONNECTION_REFUSED" not in json.dumps(entry)]
+        self.assertEqual(stray, [], "nothing in the console but the server that is gone")
+
+
+class FromAFile(Session):
+    def test_chromium_says_in_one_line_that_it_must_be_served(self):
+        # Chromium reads no file beside a page opened from one: the program
+        # cannot load, and the page says how to serve it.
+        self.chromium = self.browser()
+        self.scale = 1.0
+        self.chromium.open("file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")))
+        lines = wait_until(lambda: self.text_lines() != [""] and self.text_lines(), 5, "the line")
+        self.assertEqual(lines, [SERVE_LINE])
+        self.assertEqual(self.chromium.evaluate("document.querySelectorAll('canvas').length"), 0)
+        shot = self.chromium.screenshot()
+        self.assertEqual(shot.pixel(shot.width - 1, shot.height - 1), BLACK)
+
+    def text_lines(self):
+        return self.chromium.evaluate("document.body.innerText.trim().split('\\n')")
 
 
 class Unsupported(Session):
