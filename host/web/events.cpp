@@ -31,7 +31,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void page_viewport_observed(void* user);
 // window's CSS size serve.
 EM_JS(void, page_observe_viewport, (void* app), {
   const page = Module['page'];
-  if (typeof ResizeObserver !== 'function') return;
+  if (typeof ResizeObserver != 'function') return;
   page.observer = new ResizeObserver(function(entries) {
     const entry = entries[entries.length - 1];
     const css = entry.contentRect;

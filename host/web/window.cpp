@@ -68,13 +68,13 @@ EM_JS(int, page_device_height, (), {
 // what is drawn without waiting for the page's next frame: in Chromium's
 // software compositing the surface then costs little more than the smallest
 // 64 Hz animation (bench/web/bench.py).
-EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill, int low_latency), {
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill, int desync), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
   canvas.height = h;
   canvas.style.cssText = 'position:absolute;image-rendering:pixelated;left:' + x / ratio + 'px;top:' + y / ratio +
                          'px;width:' + w / ratio + 'px;height:' + h / ratio + 'px';
-  const context = canvas.getContext('2d', {alpha : false, desynchronized : low_latency != 0});
+  const context = canvas.getContext('2d', {alpha : false, desynchronized : desync != 0});
   context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
   context.fillRect(0, 0, w, h);
   Module['page'].layers[list].appendChild(canvas);
@@ -140,8 +140,7 @@ void Page::BuildTiles(const Session& session) {
   const Geometry& geometry = session.geometry();
   tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
   for (const PixelRect& tile : tiles_) {
-    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_,
-                    kLowLatency ? 1 : 0);
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_, kLowLatency ? 1 : 0);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
   dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
