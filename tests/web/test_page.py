@@ -183,6 +183,12 @@ class Page(Session):
             "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
         self.assertIn("default-src 'none'", policy)
         self.assertIn("connect-src 'self'", policy)
+        # Every source the policy names is the site itself (its scripts, its
+        # worker, its manifest and icon), the program's compilation or the one
+        # inline style: nothing from elsewhere, not even data.
+        sources = {word for directive in policy.split(";") for word in directive.split()[1:]}
+        self.assertLessEqual({word for word in sources if not word.startswith("'sha256-")},
+                             {"'self'", "'none'", "'wasm-unsafe-eval'"}, policy)
         self.assertEqual(chromium.evaluate("self.violations"), [], "the page keeps to its own policy")
 
     def check_pictures_and_rain(self, scale):
