@@ -18,8 +18,8 @@ from rosefall_testing.waiting import wait_until
 START_DEADLINE = 30.0  # s: Firefox starting and opening its protocol
 REPLY_DEADLINE = 20.0  # s: one command answered
 
-# A fresh profile that asks nothing, shows the page at one device pixel a CSS
-# pixel, and opens the protocol on a port of its own choosing, which it writes
+# A fresh profile that asks nothing, shows the page at the device scale asked
+# for (one device pixel a CSS pixel unless told), and opens the protocol on a port of its own choosing, which it writes
 # into the profile.
 PREFERENCES = {
     "marionette.port": 0,
@@ -59,12 +59,13 @@ return found;
 
 
 class Firefox:
-    """One Firefox ESR in kiosk mode on display, showing about:blank."""
+    """One Firefox ESR in kiosk mode on display, showing about:blank, at a
+    device scale as a scaled display sets it."""
 
-    def __init__(self, display):
+    def __init__(self, display, scale=1.0):
         self.profile = tempfile.mkdtemp(prefix="rosefall-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as prefs:
-            for name, value in PREFERENCES.items():
+            for name, value in dict(PREFERENCES, **{"layout.css.devPixelsPerPx": str(scale)}).items():
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         env = dict(display.env, HOME=self.profile, MOZ_CRASHREPORTER_DISABLE="1", MOZ_ENABLE_WAYLAND="0")
         self.log = open(os.path.join(self.profile, "output.log"), "wb")

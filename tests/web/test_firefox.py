@@ -22,37 +22,44 @@ MOVE_DEADLINE = 1.0  # s: an X screenshot takes a while; 64 ticks a second move 
 class FirefoxCase(DesktopCase):
     """Firefox ESR full screen on a display of its own, the page's folder served."""
 
-    def start(self, url=None):
-        self.desktop = self.display(SCREEN)
+    def start(self, url=None, scale=1.0, screen=SCREEN):
+        self.scale = scale
+        self.desktop = self.display(screen)
         self.server = Server(OPTIONS.site)
         self.addCleanup(self.server.stop)
-        self.firefox = Firefox(self.desktop)
+        self.firefox = Firefox(self.desktop, scale)
         self.addCleanup(self.firefox.stop)
         self.url = url or self.server.url
         self.firefox.open(self.url)
-        self.assertEqual(self.firefox.evaluate("[innerWidth, innerHeight, devicePixelRatio]"), [*SCREEN, 1],
-                         "the kiosk window's page covers the screen at one device pixel a CSS pixel")
+        self.assertEqual(self.firefox.evaluate("[innerWidth * devicePixelRatio, innerHeight * devicePixelRatio,"
+                                               " devicePixelRatio]"), [*screen, scale],
+                         "the kiosk window's page covers the screen at the scale asked for")
         return self.firefox
 
+    def places(self):
+        return panels.places(96 * self.scale)
+
     def drops(self):
-        return self.desktop.screenshot().lit(panels.places())
+        return self.desktop.screenshot().lit(self.places())
 
     def wait_for_rain(self):
         wait_until(self.drops, 10, "the first drops")
         shot = self.desktop.screenshot()
-        lit = shot.lit(panels.places())
+        lit = shot.lit(self.places())
         self.assertTrue(lit, "no drops at all")
         return shot, lit
 
     def assert_pictures_and_rain(self, shot, lit):
         for panel in panels.PANELS:
-            x, y, w, h = place = panel.place()
+            x, y, w, h = place = panel.place(96 * self.scale)
             wrong = shot.crop(x, y, w, h).differences(face(panel, w, h))
-            self.assertFalse(wrong, f"{panel.gif} at {tuple(place)}: {len(wrong)} pixels differ")
-        self.assertFalse(set(shot.colours()) - page_colours(), "colours neither a picture's nor a drop's")
+            if wrong:
+                self.fail(f"{panel.gif} at {tuple(place)}: {len(wrong)} pixels differ, first at {wrong[0]}")
+        stray = set(shot.colours()) - page_colours()
+        self.assertFalse(stray, f"{len(stray)} colours neither a picture's nor a drop's")
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
-        most = max_drop_box(1.0)
+        most = max_drop_box(self.scale)
         for box in boxes:
             self.assertTrue(box.height <= most // 2 or max(box.width, box.height) <= most, f"a drop too big: {box}")
 
@@ -89,6 +96,20 @@ class FirefoxPage(FirefoxCase):
         time.sleep(0.2)
         self.assertEqual(self.desktop.screenshot().rgb, first.rgb, "and still")
         self.assert_nothing_in_the_console()
+
+
+class FirefoxScaled(FirefoxCase):
+    def test_pictures_exact_at_a_display_scale(self):
+        # Firefox's own device scale, as a scaled display sets it: a screen
+        # large enough to hold both pictures at 2.
+        def check(scale):
+            self.start(scale=scale, screen=(1920, 1200))
+            shot, lit = self.wait_for_rain()
+            keep(shot, f"web-firefox-scale-{scale}")
+            self.assert_pictures_and_rain(shot, lit)
+            self.assert_nothing_in_the_console()
+
+        self.run_cases([("1.25", 1.25), ("2", 2.0)], check)
 
 
 class FirefoxFromAFile(FirefoxCase):
