@@ -24,24 +24,16 @@ EM_JS(void, page_probe_ticks, (double ticks, double coalesced), {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void page_viewport_observed(void* user);
 
-// The surface's size as the browser lays it out, in CSS pixels and, where it
-// counts them, in the device pixels it covers (a ResizeObserver's device-pixel
-// content box), kept on the page for Measure and reported to the App whenever
-// it changes. Where the browser has no such observer, the resize event and the
-// window's CSS size serve.
+// The device pixels the surface covers as the browser lays it out (a
+// ResizeObserver's device-pixel content box), kept on the page for Measure and
+// reported to the App whenever they change. Where the browser has no such
+// observer, the resize event and the CSS size serve.
 EM_JS(void, page_observe_viewport, (void* app), {
   const page = Module['page'];
   if (typeof ResizeObserver != 'function') return;
   page.observer = new ResizeObserver(function(entries) {
-    const entry = entries[entries.length - 1];
-    const css = entry.contentRect;
-    const device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    page.seen = {
-      css_width : css.width,
-      css_height : css.height,
-      width : device ? device.inlineSize : -1,
-      height : device ? device.blockSize : -1
-    };
+    const device = entries[entries.length - 1].devicePixelContentBoxSize;
+    page.seen = device && device.length ? {width : device[0].inlineSize, height : device[0].blockSize} : null;
     _page_viewport_observed(app);
   });
   try {

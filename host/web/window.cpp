@@ -40,16 +40,17 @@ EM_JS(void, page_remove, (), {
 
 EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
 
-// The viewport's size in CSS pixels, and in device pixels as the browser last
-// reported them for the surface (events.cpp), -1 where it has not (yet). The
-// browser reports both again before the next frame whenever either changes.
+// The viewport's size in CSS pixels as laid out now, to the fraction (the
+// surface covers it), and in device pixels as the browser last reported them
+// for the surface (events.cpp), -1 where it has not (yet). A zoom changes the
+// former and the ratio but may leave the latter as it was.
 EM_JS(double, page_css_width, (), {
-  const seen = Module['page'] && Module['page'].seen;
-  return seen ? seen.css_width : window.innerWidth;
+  const page = Module['page'];
+  return page ? page.surface.getBoundingClientRect().width : window.innerWidth;
 });
 EM_JS(double, page_css_height, (), {
-  const seen = Module['page'] && Module['page'].seen;
-  return seen ? seen.css_height : window.innerHeight;
+  const page = Module['page'];
+  return page ? page.surface.getBoundingClientRect().height : window.innerHeight;
 });
 EM_JS(int, page_device_width, (), {
   const seen = Module['page'] && Module['page'].seen;

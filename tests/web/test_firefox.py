@@ -111,6 +111,30 @@ class FirefoxScaled(FirefoxCase):
 
         self.run_cases([("1.25", 1.25), ("2", 2.0)], check)
 
+    def test_the_surface_and_the_pictures_follow_the_browsers_zoom(self):
+        # A zoom changes the device pixel ratio but not the device pixels the
+        # page covers: the surface stays the screen, and the pictures move to
+        # their places at the new ratio, still exact.
+        firefox = self.start()
+        self.wait_for_rain()
+        for _ in range(2):
+            self.desktop.xdotool("key", "ctrl+plus")
+        self.scale = wait_until(lambda: firefox.evaluate("devicePixelRatio > 1.1 && devicePixelRatio"), 5,
+                                "the zoom to take effect")
+        # The ratio changes before the browser tells the page of it.
+        expected = [list(SCREEN), *sorted([w, h] for _, _, w, h in self.places())]
+
+        def canvases():
+            sizes = firefox.evaluate("[...document.querySelectorAll('canvas')].map(c => [c.width, c.height])")
+            return sizes[:1] + sorted(sizes[1:])
+
+        wait_until(lambda: canvases() == expected, 5, f"the surface to be the screen and the panels {expected[1:]}")
+        shot, lit = self.wait_for_rain()
+        keep(shot, "web-firefox-zoomed")
+        self.assert_pictures_and_rain(shot, lit)
+        self.assert_running()
+        self.assert_nothing_in_the_console()
+
 
 class FirefoxFromAFile(FirefoxCase):
     def test_it_runs_from_a_file(self):
