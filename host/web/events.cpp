@@ -1,6 +1,7 @@
 // The page's events, translated into what the session hears from a window
-// system: the buttons over the surface, the viewport's size and scale, the
-// page becoming visible, the timer. Keys are not listened to, so that the
+// system: the buttons over the surface, the viewport's size and scale (its
+// exact size in device pixels where the browser reports it), the page
+// becoming visible, the timer. Keys are not listened to, so that the
 // browser's own keys (full screen among them) work as ever.
 #include "host/web/events.h"
 
@@ -20,6 +21,32 @@ EM_JS(void, page_probe_ticks, (double ticks, double coalesced), {
   self['rosefallCoalesced'] = coalesced;
 });
 #endif
+
+extern "C" EMSCRIPTEN_KEEPALIVE void page_viewport_observed(void* user);
+
+// The device pixels the surface covers as the browser lays it out (a
+// ResizeObserver's device-pixel content box), kept on the page for Measure and
+// reported to the App whenever they change. Where the browser has no such
+// observer, the resize event and the CSS size serve.
+EM_JS(void, page_observe_viewport, (void* app), {
+  const page = Module['page'];
+  if (typeof ResizeObserver != 'function') return;
+  page.observer = new ResizeObserver(function(entries) {
+    const device = entries[entries.length - 1].devicePixelContentBoxSize;
+    page.seen = device && device.length ? {width : device[0].inlineSize, height : device[0].blockSize} : null;
+    _page_viewport_observed(app);
+  });
+  try {
+    page.observer.observe(page.surface, {box : 'device-pixel-content-box'});
+  } catch (unknown_box) {
+    page.observer.observe(page.surface);
+  }
+});
+
+EM_JS(void, page_stop_observing_viewport, (), {
+  const page = Module['page'];
+  if (page && page.observer) page.observer.disconnect();
+});
 
 namespace host::web {
 namespace {
@@ -57,6 +84,12 @@ bool PageVisible() {
   return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden == EM_FALSE;
 }
 
+void OnViewportObserved(void* user) {
+  auto* app = static_cast<App*>(user);
+  app->ViewportChanged();
+  Done(app);
+}
+
 void OnTimer(void* user) {
   auto* app = static_cast<App*>(user);
   app->TimerFired();
@@ -69,11 +102,15 @@ void App::Listen() {
   emscripten_set_mouseup_callback(window, this, EM_FALSE, &OnMouse);
   emscripten_set_resize_callback(window, this, EM_FALSE, &OnResize);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, &OnVisibility);
+  page_observe_viewport(this);
   listening_ = true;
 }
 
 void App::StopListening() {
-  if (listening_) emscripten_html5_remove_all_event_listeners();
+  if (listening_) {
+    emscripten_html5_remove_all_event_listeners();
+    page_stop_observing_viewport();
+  }
   listening_ = false;
 }
 
@@ -117,3 +154,6 @@ void App::TimerFired() {
 }
 
 }  // namespace host::web
+
+// The browser calls it from the page's ResizeObserver; user is the App.
+extern "C" void page_viewport_observed(void* user) { host::web::OnViewportObserved(user); }

@@ -19,6 +19,11 @@ int ToDevicePixels(double css, double ratio) { return static_cast<int>(std::lrou
 
 double ToCssPixels(int device, double ratio) { return device / ratio; }
 
+int ViewportDevicePixels(double css, double ratio, int reported) {
+  if (reported >= 0 && std::fabs(reported - css * ratio) < 1.0) return reported;
+  return ToDevicePixels(css, ratio);
+}
+
 Button ButtonOf(int dom_button) {
   switch (dom_button) {
     case kMainButton:

@@ -20,6 +20,14 @@ double TwipsPerPixelForRatio(double ratio);
 int ToDevicePixels(double css, double ratio);
 double ToCssPixels(int device, double ratio);
 
+// A length of the viewport in device pixels: the browser's own count of them
+// (`reported`, from a ResizeObserver's device-pixel content box; negative for
+// none) where it agrees with the CSS length times the ratio to within a
+// pixel, else that product to the nearest device pixel. Chromium's emulated
+// device scale reports CSS pixels as device ones; a real scale reports the
+// pixels the layout covers, which the product can miss by one.
+int ViewportDevicePixels(double css, double ratio, int reported);
+
 // The session's button for a DOM MouseEvent.button: 0 the main button, 2 the
 // secondary one; the middle button and the others click nothing.
 Button ButtonOf(int dom_button);

@@ -80,7 +80,7 @@ class Page {
 
  private:
   void BuildTiles(const Session& session);
-  static void BuildPanels(const Session& session);
+  void BuildPanels(const Session& session);
   void Flush();
 
   Viewport viewport_;

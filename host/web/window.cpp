@@ -1,7 +1,10 @@
 // The page's canvases: the surface as one canvas (or a grid of tiles) over the
-// viewport and each panel above it, in a layer that counts device pixels so
-// that each canvas pixel is one device pixel.
+// viewport and each panel above it, each laid out in CSS pixels that are its
+// device pixels divided by the ratio, so that each canvas pixel is one device
+// pixel.
 #include <emscripten.h>
+
+#include <string>
 
 #include "host/common/panels.h"
 #include "host/web/policy.h"
@@ -9,10 +12,13 @@
 
 // The page's own state lives on the module instance, not in the global scope:
 // two lists of canvases, the surface's tiles and the panels, each with its
-// drawing context.
-EM_JS(void, page_create, (), {
+// drawing context. The surface covers the viewport; the tab takes the window's
+// caption.
+EM_JS(void, page_create, (const char* caption), {
   const page = {lists : [ [], [] ]};
+  document.title = UTF8ToString(caption);
   page.surface = document.createElement('div');
+  page.surface.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;overflow:hidden';
   // One layer for each list, the panels' above the tiles' whenever either is built.
   page.layers = [ document.createElement('div'), document.createElement('div') ];
   page.surface.append(page.layers[0], page.layers[1]);
@@ -27,33 +33,49 @@ EM_JS(void, page_remove, (), {
   const page = Module['page'];
   if (!page) return;
   window.removeEventListener('contextmenu', page.menu);
+  if (page.observer) page.observer.disconnect();
   page.surface.remove();
   delete Module['page'];
 });
 
-EM_JS(double, page_css_width, (), { return window.innerWidth; });
-EM_JS(double, page_css_height, (), { return window.innerHeight; });
 EM_JS(double, page_ratio, (), { return window.devicePixelRatio || 1; });
 
-// The surface's layer counts device pixels: laid out at w x h CSS pixels and
-// scaled down by the ratio, which the browser scales up again, so each canvas
-// pixel lands on one device pixel wherever a canvas lies, with no CSS length
-// that is a fraction of a pixel.
-EM_JS(void, page_scale, (int w, int h, double ratio), {
-  Module['page'].surface.style.cssText = 'position:fixed;left:0;top:0;overflow:hidden;transform-origin:0 0;width:' + w +
-                                         'px;height:' + h + 'px;transform:scale(' + (1 / ratio) + ')';
+// The viewport's size in CSS pixels as laid out now, to the fraction (the
+// surface covers it), and in device pixels as the browser last reported them
+// for the surface (events.cpp), -1 where it has not (yet). A zoom changes the
+// former and the ratio but may leave the latter as it was.
+EM_JS(double, page_css_width, (), {
+  const page = Module['page'];
+  return page ? page.surface.getBoundingClientRect().width : window.innerWidth;
+});
+EM_JS(double, page_css_height, (), {
+  const page = Module['page'];
+  return page ? page.surface.getBoundingClientRect().height : window.innerHeight;
+});
+EM_JS(int, page_device_width, (), {
+  const seen = Module['page'] && Module['page'].seen;
+  return seen ? seen.width : -1;
+});
+EM_JS(int, page_device_height, (), {
+  const seen = Module['page'] && Module['page'].seen;
+  return seen ? seen.height : -1;
 });
 
-// A canvas of w x h device pixels at (x, y), filled. A low-latency canvas
-// (desynchronized) shows what is drawn without waiting for the page's next
-// frame: in Chromium's software compositing the surface then costs little more
-// than the smallest 64 Hz animation (bench/web/bench.py).
-EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, std::uint32_t fill, int low_latency), {
+// A canvas of w x h device pixels at (x, y), filled. Its place and size in CSS
+// pixels are device pixels divided by the ratio, so that the browser lays each
+// canvas pixel on one device pixel and has nothing to resample; where it
+// rounds a fraction of a pixel the other way, it repeats a pixel rather than
+// blending two (image-rendering). A low-latency canvas (desynchronized) shows
+// what is drawn without waiting for the page's next frame: in Chromium's
+// software compositing the surface then costs little more than the smallest
+// 64 Hz animation (bench/web/bench.py).
+EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill, int desync), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
   canvas.height = h;
-  canvas.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px';
-  const context = canvas.getContext('2d', {alpha : false, desynchronized : low_latency != 0});
+  canvas.style.cssText = 'position:absolute;image-rendering:pixelated;left:' + x / ratio + 'px;top:' + y / ratio +
+                         'px;width:' + w / ratio + 'px;height:' + h / ratio + 'px';
+  const context = canvas.getContext('2d', {alpha : false, desynchronized : desync != 0});
   context.fillStyle = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
   context.fillRect(0, 0, w, h);
   Module['page'].layers[list].appendChild(canvas);
@@ -94,11 +116,13 @@ Page::~Page() { page_remove(); }
 
 Viewport Page::Measure() {
   const double ratio = page_ratio();
-  return {ToDevicePixels(page_css_width(), ratio), ToDevicePixels(page_css_height(), ratio), ratio};
+  return {ViewportDevicePixels(page_css_width(), ratio, page_device_width()),
+          ViewportDevicePixels(page_css_height(), ratio, page_device_height()), ratio};
 }
 
 void Page::Build(const Session& session, Viewport viewport) {
-  page_create();
+  const std::string caption(session.description().form.caption);
+  page_create(caption.c_str());
   viewport_ = viewport;
   back_ = CanvasBytes(session.back_color());
   BuildTiles(session);
@@ -115,10 +139,9 @@ void Page::Follow(const Session& session, Viewport viewport) {
 void Page::BuildTiles(const Session& session) {
   page_clear_list(kTileList);
   const Geometry& geometry = session.geometry();
-  page_scale(geometry.width, geometry.height, viewport_.ratio);
   tiles_ = Tiles(geometry.width, geometry.height, kTileSide);
   for (const PixelRect& tile : tiles_) {
-    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, back_, kLowLatency ? 1 : 0);
+    page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_, kLowLatency ? 1 : 0);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
   dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
@@ -134,7 +157,8 @@ void Page::BuildPanels(const Session& session) {
     if (place.width <= 0 || place.height <= 0) continue;
     std::vector<std::uint32_t> face;
     for (const Colour colour : panel.Face()) face.push_back(CanvasBytes(colour));
-    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, CanvasBytes(panel.back_color), 0);
+    page_add_canvas(kPanelList, place.x, place.y, place.width, place.height, viewport_.ratio,
+                    CanvasBytes(panel.back_color), 0);
     page_put(kPanelList, index++, 0, 0, place.width, place.height, face.data());
   }
 }

@@ -76,9 +76,12 @@ def chromium_flags(profile):
 
 
 class Browser:
-    """One Chromium and one page in it, attached through the DevTools pipe."""
+    """One Chromium and one page in it, attached through the DevTools pipe. The
+    device scale is emulated (Emulation.setDeviceMetricsOverride), or with
+    real_scale the display's own, as Chromium's flag sets it for a scaled
+    display: then the viewport is what the window leaves of width x height."""
 
-    def __init__(self, extra_flags=(), width=1280, height=720, scale=1.0):
+    def __init__(self, extra_flags=(), width=1280, height=720, scale=1.0, real_scale=False):
         self.profile = tempfile.mkdtemp(prefix="rosefall-chromium-")
         to_child_r, self.to_child = (high_fd(fd) for fd in os.pipe())
         self.from_child, from_child_w = (high_fd(fd) for fd in os.pipe())
@@ -87,8 +90,9 @@ class Browser:
             os.dup2(to_child_r, 3, inheritable=True)
             os.dup2(from_child_w, 4, inheritable=True)
 
+        scaled = [f"--force-device-scale-factor={scale}"] if real_scale else []
         argv = ["chromium", *chromium_flags(self.profile), "--remote-debugging-pipe",
-                f"--window-size={width},{height}", *extra_flags, "about:blank"]
+                f"--window-size={width},{height}", *scaled, *extra_flags, "about:blank"]
         self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, preexec_fn=plumb, pass_fds=(3, 4))
         os.close(to_child_r)
@@ -106,7 +110,11 @@ class Browser:
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Network.enable")
-        self.metrics(width, height, scale)
+        if real_scale:
+            self.size = (width, height)
+            self.scale = scale
+        else:
+            self.metrics(width, height, scale)
 
     def read(self):
         buffer = b""

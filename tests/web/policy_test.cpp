@@ -28,6 +28,26 @@ TEST(WebPolicy, CssAndDevicePixels) {
   EXPECT_DOUBLE_EQ(ToCssPixels(1600, 1.25), 1280.0);
 }
 
+TEST(WebPolicy, TheBrowsersDevicePixelsWhereTheyAgreeWithTheCssSize) {
+  struct Case {
+    double css;
+    double ratio;
+    int reported;
+    int expected;
+  };
+  const Case cases[] = {
+      {1282.390625, 1.25, 1603, 1603},  // a real scale: the layout's own count
+      {1282.0, 1.25, 1602, 1602},       // 1602.5 would round up: the layout counts one fewer
+      {1280.0, 1.25, 1280, 1600},       // an emulated scale reports CSS pixels
+      {1280.0, 1.25, -1, 1600},         // nothing reported
+      {633.0, 1.0, 633, 633},          {633.0, 3.0, 1899, 1899},
+      {633.0, 3.0, 1901, 1899},  // two pixels off is no count of this length
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ViewportDevicePixels(c.css, c.ratio, c.reported), c.expected) << c.css << " x " << c.ratio;
+  }
+}
+
 TEST(WebPolicy, MainAndSecondaryButtonsClick) {
   EXPECT_EQ(ButtonOf(0), Button::Left);
   EXPECT_EQ(ButtonOf(2), Button::Right);

@@ -1,32 +1,65 @@
 """The page in headless Chromium: black over the whole viewport, the two
-pictures pixel-exact at their places, at most 50 tiny white drops that fall over
+pictures pixel-exact at their places at any device scale, emulated or the
+display's own, at most 50 tiny white drops that fall over
 the whole height, 64 ticks a second, a click on the surface that ends it and
 nothing else that does, a viewport that changes size, and one line of text on
 a browser that cannot run it."""
 
+import functools
+import json
+import math
 import os
+import re
 import time
 
 from browser import PageTest
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, main
-from rosefall_testing.images import BLACK, WHITE, clusters, picture
+from rosefall_testing.images import BLACK, WHITE, clusters, keep, picture
 from rosefall_testing.waiting import wait_until
 
 MAX_DROPS = 50
-# A drop's radius is at most 16 twips: at most 3 pixels across at 15 twips a
-# pixel, 4 at 12; two side by side span twice that.
-# A drop is a few device pixels across, and two that touch span at most twice
-# that. Drops that wrapped in the same tick fall on in one row, so any number of
-# them may touch side by side there, one drop high.
-MAX_DROP_BOX = {1.0: 6, 1.25: 8}
-SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm"}
+MAX_RADIUS_TWIPS = 16
+# The page's own files: the page, the program, and what installs it and keeps it
+# for a start with no network.
+SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm", "/manifest.webmanifest", "/rosefall.svg", "/worker.js"}
+# What the worker keeps: all of them but itself, which the browser fetches anew.
+KEPT_FILES = SITE_FILES - {"/worker.js"}
+SERVE_LINE = "This page must be served: scripts/serve-web serves it on http://127.0.0.1:8000/."
+CAPTION = re.compile(r'\.caption = "(?P<caption>[^"]*)"')
 
 
 def dpi(scale):
     """The logical dpi of a device scale: a CSS pixel is 1/96 inch, and the page
     counts 1440 / round(96 * devicePixelRatio) twips to a device pixel."""
     return 96 * scale
+
+
+def caption():
+    """The window's Caption, as the description gives it."""
+    with open(panels.SOURCE, encoding="utf-8") as source:
+        return CAPTION.search(source.read())["caption"]
+
+
+def max_drop_box(scale):
+    """The most device pixels two touching drops span at a scale. A drop's
+    radius is at most 16 twips, drawn as that many pixels to the nearest whole
+    one (a half going up) about its centre pixel: 2r + 1 across. Drops that
+    wrapped in the same tick fall on in one row, so any number of them may touch
+    side by side there, one drop high."""
+    radius = math.floor(MAX_RADIUS_TWIPS * round(dpi(scale)) / 1440 + 0.5)
+    return 2 * (2 * radius + 1)
+
+
+@functools.cache
+def page_colours():
+    """The only colours the page may show: the pictures' own (the figure's five
+    flat colours, black among them, and the dedication's reds) and the drops'
+    white. A blend of two of them is a resampled picture."""
+    colours = {WHITE}
+    for panel in panels.PANELS:
+        colours |= set(picture(os.path.join(OPTIONS.assets, panel.gif)).colours())
+    return colours
 
 
 def panel_places(scale):
@@ -44,12 +77,19 @@ def drops(image, scale):
     return image.lit(panel_places(scale))
 
 
+def console_entries(chromium):
+    """What the page wrote to the console, threw, or the browser logged for it."""
+    kinds = ("Runtime.consoleAPICalled", "Runtime.exceptionThrown", "Log.entryAdded")
+    return [event["params"] for event in chromium.drain() if event.get("method") in kinds]
+
+
 class Session(PageTest):
     """One browser on the page, at a size and a device scale."""
 
-    def start(self, site=None, width=1280, height=720, scale=1.0, flags=(), before_load=None):
+    def start(self, site=None, width=1280, height=720, scale=1.0, flags=(), before_load=None, real_scale=False):
         self.server = self.serve(site or OPTIONS.site)
-        self.chromium = self.browser(extra_flags=flags, width=width, height=height, scale=scale)
+        self.chromium = self.browser(extra_flags=flags, width=width, height=height, scale=scale,
+                                     real_scale=real_scale)
         self.scale = scale
         # Every violation of the page's Content-Security-Policy is kept where a
         # test can read it.
@@ -70,10 +110,16 @@ class Session(PageTest):
         self.assertEqual({image.pixel(x, y) for x, y in lit}, {WHITE}, "the surface shows only black and white")
         boxes = clusters(lit)
         self.assertLessEqual(len(boxes), MAX_DROPS)
+        most = max_drop_box(self.scale)
         for box in boxes:
-            in_a_row = box.height <= MAX_DROP_BOX[self.scale] // 2
-            self.assertTrue(in_a_row or max(box.width, box.height) <= MAX_DROP_BOX[self.scale], f"a drop too big: {box}")
+            in_a_row = box.height <= most // 2
+            self.assertTrue(in_a_row or max(box.width, box.height) <= most, f"a drop too big: {box}")
         return lit
+
+    def assert_only_page_colours(self, image):
+        stray = set(image.colours()) - page_colours()
+        self.assertFalse(stray, f"{len(stray)} colours that are neither a picture's nor a drop's, "
+                                f"such as {sorted(stray)[:5]}")
 
     def assert_pictures(self, image, scale):
         for panel in panels.PANELS:
@@ -105,10 +151,13 @@ class Session(PageTest):
 
 
 class Page(Session):
-    def test_black_viewport_titled_form1_with_three_files_and_nothing_stored(self):
+    def test_black_viewport_titled_with_the_caption_its_own_files_and_nothing_else_stored(self):
         chromium = self.start()
+        chromium.call("Log.enable")
         self.wait_for_rain()
-        self.assertEqual(chromium.evaluate("document.title"), "Form1")
+        self.assertEqual(chromium.evaluate("document.title"), caption())
+        with open(os.path.join(OPTIONS.site, "index.html"), encoding="utf-8") as page:
+            self.assertNotIn("<title", page.read(), "the title comes from the description alone")
         layout = chromium.evaluate(
             "(() => { const s = getComputedStyle(document.body); return [s.marginTop, s.marginLeft,"
             " getComputedStyle(document.documentElement).backgroundColor,"
@@ -116,15 +165,30 @@ class Page(Session):
             " innerWidth, innerHeight]; })()")
         self.assertEqual(layout[:3], ["0px", "0px", "rgb(0, 0, 0)"])
         self.assertEqual(layout[3:5], layout[5:7], "nothing to scroll")
-        self.assertEqual(self.server.requests and set(self.server.requests), SITE_FILES)
-        self.assertEqual(len(self.server.requests), 3, self.server.requests)
+        # The worker takes its copies after the page's own requests: all of the
+        # site's files are asked for, and nothing else.
+        kept = chromium.evaluate(
+            "navigator.serviceWorker.ready.then(() => caches.keys()).then(names => names.length == 1 ?"
+            " caches.open(names[0]).then(c => c.keys()).then(k => k.map(r => new URL(r.url).pathname)) : names)")
+        self.assertEqual(sorted(kept), sorted(KEPT_FILES), "the worker keeps the site's files, one copy each")
+        self.assertEqual(set(self.server.requests), SITE_FILES)
         self.assertEqual(chromium.evaluate("document.cookie"), "")
-        self.assertEqual(chromium.evaluate("localStorage.length + sessionStorage.length"), 0)
-        self.assertEqual(chromium.evaluate("performance.getEntriesByType('resource').length"), 2)
+        self.assertEqual(chromium.evaluate("indexedDB.databases().then(d => localStorage.length +"
+                                           " sessionStorage.length + d.length)"), 0)
+        loaded = chromium.evaluate("performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
+        self.assertLessEqual(set(loaded), SITE_FILES)
+        self.assertTrue({"/rosefall.js", "/rosefall.wasm"} <= set(loaded), loaded)
+        self.assertEqual(console_entries(chromium), [], "nothing in the console")
         policy = chromium.evaluate(
             "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
         self.assertIn("default-src 'none'", policy)
         self.assertIn("connect-src 'self'", policy)
+        # Every source the policy names is the site itself (its scripts, its
+        # worker, its manifest and icon), the program's compilation or the one
+        # inline style: nothing from elsewhere, not even data.
+        sources = {word for directive in policy.split(";") for word in directive.split()[1:]}
+        self.assertLessEqual({word for word in sources if not word.startswith("'sha256-")},
+                             {"'self'", "'none'", "'wasm-unsafe-eval'"}, policy)
         self.assertEqual(chromium.evaluate("self.violations"), [], "the page keeps to its own policy")
 
     def check_pictures_and_rain(self, scale):
@@ -138,6 +202,7 @@ class Page(Session):
         self.assertEqual(canvas, first.width * first.height + panels_area, "canvases in device pixels")
         self.assert_pictures(first, scale)
         lit = self.assert_rain(first)
+        self.assert_only_page_colours(first)
         quarters = {y * 4 // first.height for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
         # Within a tenth of a second the drops move on, and nothing is left
@@ -153,6 +218,40 @@ class Page(Session):
 
     def test_pictures_and_rain_at_scale_1_25(self):
         self.check_pictures_and_rain(1.25)
+
+
+class RealScale(Session):
+    """The display's own device scale, as on a scaled laptop or phone screen:
+    the path the emulated scale does not take, where a canvas that is not laid
+    on whole device pixels is resampled by the compositor."""
+
+    def check_at(self, scale):
+        chromium = self.start(scale=scale, real_scale=True)
+        self.assertEqual(chromium.evaluate("devicePixelRatio"), scale)
+        self.wait_for_rain()
+        shot = chromium.screenshot()
+        canvases = chromium.evaluate("[...document.querySelectorAll('canvas')].map(c => [c.width, c.height])")
+        self.assertEqual(canvases[0], [shot.width, shot.height], "the surface is the viewport in device pixels")
+        self.assertEqual(sorted(canvases[1:]), sorted([w, h] for _, _, w, h in panel_places(scale)))
+        keep(shot, f"web-real-scale-{scale}")
+        self.assert_pictures(shot, scale)
+        self.assert_rain(shot)
+        self.assert_only_page_colours(shot)
+
+    def test_1(self):
+        self.check_at(1.0)
+
+    def test_1_25(self):
+        self.check_at(1.25)
+
+    def test_1_5(self):
+        self.check_at(1.5)
+
+    def test_2(self):
+        self.check_at(2.0)
+
+    def test_3(self):
+        self.check_at(3.0)
 
 
 class Ticks(Session):
@@ -282,6 +381,66 @@ class Viewport(Session):
                 panels_area = sum(w * h for _, _, w, h in panel_places(scale))
                 self.assertEqual(canvas, width * height + panels_area, "the surface covers the new viewport")
                 self.assert_running()
+
+
+class InstalledApp(Session):
+    """What makes the page an app the browser installs to run full screen, and
+    that starts again with no network."""
+
+    def test_the_manifest_parses_and_nothing_stands_in_the_way_of_installing_it(self):
+        chromium = self.start()
+        self.wait_for_rain()
+        manifest = chromium.call("Page.getAppManifest")
+        self.assertEqual(manifest["url"], self.server.url + "manifest.webmanifest")
+        self.assertEqual(manifest["errors"], [])
+        app = manifest["manifest"]
+        self.assertEqual((app["name"], json.loads(manifest["data"])["short_name"]), ("Rosefall", "Rosefall"))
+        self.assertEqual(app["display"], "kFullscreen")
+        self.assertEqual((app["backgroundColor"], app["themeColor"]), ("rgba(0,0,0,1)", "rgba(0,0,0,1)"))
+        self.assertEqual((app["startUrl"], app["scope"]), (self.server.url, self.server.url))
+        self.assertEqual([icon["url"] for icon in app["icons"]], [self.server.url + "rosefall.svg"])
+        with open(os.path.join(OPTIONS.site, "rosefall.svg"), "rb") as served, \
+                open(os.path.join(os.path.dirname(panels.SOURCE), "..", "packaging", "linux", "rosefall.svg"),
+                     "rb") as project:
+            self.assertEqual(served.read(), project.read(), "the project's own icon")
+        self.assertEqual(chromium.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.assertEqual(chromium.evaluate("self.violations"), [], "the page keeps to its own policy")
+
+    def test_after_one_visit_it_starts_and_rains_with_the_server_stopped(self):
+        chromium = self.start()
+        chromium.call("Log.enable")
+        self.wait_for_rain()
+        chromium.evaluate("navigator.serviceWorker.ready")
+        wait_until(lambda: chromium.evaluate("caches.open('rosefall').then(c => c.keys()).then(k => k.length)")
+                   == len(KEPT_FILES), 5, "the worker to keep the site's files")
+        self.server.stop()
+        chromium.open(self.server.url)
+        self.assertEqual(chromium.evaluate("document.title"), caption())
+        self.wait_for_rain()
+        shot = chromium.screenshot()
+        self.assert_pictures(shot, 1.0)
+        self.assert_rain(shot)
+        self.assert_running()
+        stray = [entry for entry in console_entries(chromium)
+                 if "ERR_CONNECTION_REFUSED" not in json.dumps(entry)]
+        self.assertEqual(stray, [], "nothing in the console but the server that is gone")
+
+
+class FromAFile(Session):
+    def test_chromium_says_in_one_line_that_it_must_be_served(self):
+        # Chromium reads no file beside a page opened from one: the program
+        # cannot load, and the page says how to serve it.
+        self.chromium = self.browser()
+        self.scale = 1.0
+        self.chromium.open("file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")))
+        lines = wait_until(lambda: self.text_lines() != [""] and self.text_lines(), 5, "the line")
+        self.assertEqual(lines, [SERVE_LINE])
+        self.assertEqual(self.chromium.evaluate("document.querySelectorAll('canvas').length"), 0)
+        shot = self.chromium.screenshot()
+        self.assertEqual(shot.pixel(shot.width - 1, shot.height - 1), BLACK)
+
+    def text_lines(self):
+        return self.chromium.evaluate("document.body.innerText.trim().split('\\n')")
 
 
 class Unsupported(Session):
