@@ -30,9 +30,9 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from rosefall_testing import panels  # noqa: E402  (the tests' X screen and Wine runner)
 from rosefall_testing.display import Display, WindowManager  # noqa: E402
-from rosefall_testing.images import WHITE, picture  # noqa: E402
+from rosefall_testing.images import picture  # noqa: E402
 from rosefall_testing.program import WineProgram, wineserver  # noqa: E402
-from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.waiting import wait_raining  # noqa: E402
 
 SCREEN = (1024, 768)
 PICTURES = panels.places(96)
@@ -47,7 +47,7 @@ def drop_points(display):
     before = time.monotonic()
     shot = display.screenshot()
     after = time.monotonic()
-    return (before + after) / 2, shot.points(WHITE, PICTURES)
+    return (before + after) / 2, shot.drops(PICTURES)
 
 
 def ticks_between(a, b, height=SCREEN[1]):
@@ -99,12 +99,11 @@ def first_frame(display, started, assets):
     """Seconds from start until both pictures and a drop are on the screen."""
     images = [picture(os.path.join(assets, panel.gif)) for panel in panels.PANELS]
 
-    def shown():
-        shot = display.screenshot()
-        if not all(picture_shown(shot, place, image) for place, image in zip(PICTURES, images)):
-            return False
-        return bool(shot.points(WHITE, PICTURES))
-    wait_until(shown, START, "the first frame", 0.01)
+    def shown(shot):
+        pictures = all(picture_shown(shot, place, image) for place, image in zip(PICTURES, images))
+        return pictures and shot.drops(PICTURES)
+
+    wait_raining(display.screenshot, shown, START, what="the first frame", interval=0.01)
     return time.monotonic() - started
 
 

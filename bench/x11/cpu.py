@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from rosefall_testing import panels  # noqa: E402  the tests' display, program and bare X client
 from rosefall_testing.display import Display  # noqa: E402
 from rosefall_testing.program import Program  # noqa: E402
-from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.waiting import wait_raining  # noqa: E402
 
 SIZES = [(1920, 1080), (3840, 2160)]
 PEER = "/usr/libexec/xscreensaver/starfish"
@@ -74,10 +74,11 @@ def server(size, **options):
         yield display
 
 
-def shows_drops(display):
-    """Whether a white pixel shows above the panels (the root is black). Fifty
-    drops spread over the height all miss this band only by a fluke."""
-    return white_pixel(display.x.get_image(0, 0, display.size[0], DROP_BAND))
+def drop_band(display):
+    """The screen's rows above the panels (the root is black), where any white
+    pixel is a drop. Fifty drops spread over the height all miss this band only
+    by a fluke."""
+    return display.x.get_image(0, 0, display.size[0], DROP_BAND)
 
 
 def white_pixel(rows):
@@ -106,11 +107,7 @@ def measure_program(binary, size, seconds, hide_pointer=False):
         if hide_pointer:
             hidden.enter_context(display.connect()).hide_cursor()
         with Program(display, [binary]) as program:
-            def drops():
-                if not program.running():
-                    raise AssertionError(f"the program ended: {program.stderr()!r}")
-                return shows_drops(display)
-            wait_until(drops, 10, "drops", 0)
+            wait_raining(lambda: drop_band(display), white_pixel, 10, program, interval=0)
             first_frame_ms = (time.monotonic() - program.started_at) * 1000
             window = program.wait_window(10)
             time.sleep(1)  # past start-up

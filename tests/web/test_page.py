@@ -11,9 +11,10 @@ from browser import PageTest
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, main
 from rosefall_testing.images import BLACK, WHITE, clusters, picture
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
 MAX_DROPS = 50
+FIRST_DROPS = 5.0  # s: from the page's load to its first drops
 # A drop's radius is at most 16 twips: at most 3 pixels across at 15 twips a
 # pixel, 4 at 12; two side by side span twice that.
 # A drop is a few device pixels across, and two that touch span at most twice
@@ -61,8 +62,9 @@ class Session(PageTest):
         self.chromium.open(self.server.url)
         return self.chromium
 
-    def wait_for_rain(self):
-        return wait_until(lambda: drops(self.chromium.screenshot(), self.scale), 5, "the first drops")
+    def rain(self, shot):
+        """The drops in a screenshot of the page at this session's scale."""
+        return drops(shot, self.scale)
 
     def assert_rain(self, image):
         lit = drops(image, self.scale)
@@ -107,7 +109,7 @@ class Session(PageTest):
 class Page(Session):
     def test_black_viewport_titled_form1_with_three_files_and_nothing_stored(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         self.assertEqual(chromium.evaluate("document.title"), "Form1")
         layout = chromium.evaluate(
             "(() => { const s = getComputedStyle(document.body); return [s.marginTop, s.marginLeft,"
@@ -129,7 +131,7 @@ class Page(Session):
 
     def check_pictures_and_rain(self, scale):
         chromium = self.start(scale=scale)
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         first = chromium.screenshot()
         self.assertEqual((first.width, first.height), (round(1280 * scale), round(720 * scale)))
         canvas = chromium.evaluate(
@@ -178,7 +180,7 @@ class Ending(Session):
         for button in ("left", "right"):
             with self.subTest(button=button):
                 chromium = self.start(site=OPTIONS.probe)
-                self.wait_for_rain()
+                wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
                 chromium.click(700, 100, button)
                 self.assert_ended()
                 ticks = self.ticks()
@@ -188,7 +190,7 @@ class Ending(Session):
 
     def test_a_tap_on_the_surface_ends_it(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         chromium.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         point = {"x": 700, "y": 100}
         chromium.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
@@ -201,7 +203,7 @@ class Ending(Session):
 class NotEnding(Session):
     def test_a_click_on_a_panel_does_nothing_just_outside_ends_it(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         x, y, w, h = panel_places(1.0)[1]  # Picture2's
         for px, py in ((x, y), (x + w - 1, y + h - 1), (x + w // 2, y + h // 2)):
             chromium.click(px, py)
@@ -215,7 +217,7 @@ class NotEnding(Session):
 
     def test_keys_and_the_middle_button_do_nothing(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         for key, code in (("Escape", 27), ("Enter", 13), (" ", 32), ("a", 65), ("F11", 122)):
             for kind in ("keyDown", "keyUp"):
                 chromium.call("Input.dispatchKeyEvent", type=kind, key=key, windowsVirtualKeyCode=code)
@@ -235,7 +237,7 @@ class Visibility(Session):
         self.assertEqual(self.ticks(), 0, "no tick before the window is first shown")
         chromium.uncover()
         wait_until(lambda: self.ticks() > 0, 5, "the first tick once shown")
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         self.assert_rain(chromium.screenshot())
 
     def test_nothing_bursts_when_a_hidden_page_returns(self):
@@ -254,7 +256,7 @@ class Visibility(Session):
 class Viewport(Session):
     def test_the_surface_follows_a_change_of_size_and_scale(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         for css_width, css_height, scale in ((900, 560, 1.0), (1500, 1000, 1.0), (1280, 720, 1.25)):
             with self.subTest(size=(css_width, css_height), scale=scale):
                 chromium.metrics(css_width, css_height, scale)
