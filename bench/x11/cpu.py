@@ -42,8 +42,6 @@ SIZES = [(1920, 1080), (3840, 2160)]
 PEER = "/usr/libexec/xscreensaver/starfish"
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 TICK_GAP_MS = 4  # damage reports closer than this belong to one tick
-# Above the panels at 96 dpi, where any white is a drop.
-DROP_BAND = min(place.y for place in panels.places(96))
 
 
 def cpu_ticks(pid):
@@ -78,7 +76,7 @@ def drop_band(display):
     """The screen's rows above the panels (the root is black), where any white
     pixel is a drop. Fifty drops spread over the height all miss this band only
     by a fluke."""
-    return display.x.get_image(0, 0, display.size[0], DROP_BAND)
+    return display.x.get_image(0, 0, display.size[0], min(place.y for place in panels.places(96)))
 
 
 def white_pixel(rows):
@@ -143,11 +141,14 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "..", "build", "default", "scene", "rosefall")
     floor = os.path.join(here, "..", "..", "build", "bench", "bench", "x11", "rosefall-floor")
+    panel_tool = os.path.join(here, "..", "..", "build", "default", "tests", "rosefall_panel_face")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rosefall", default=os.path.normpath(default))
     parser.add_argument("--floor", default=os.path.normpath(floor))
+    parser.add_argument("--panels", default=os.path.normpath(panel_tool), help="the panel tool of the build")
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
+    panels.use_tool([args.panels])
     goals_met = True
     for size in SIZES:
         runs = {"pointer shown": measure_program(args.rosefall, size, args.seconds),

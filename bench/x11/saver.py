@@ -31,6 +31,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cpu  # noqa: E402  which puts the tests' shared desktop, rosefall_testing, on the path
 
+from rosefall_testing import panels  # noqa: E402
 from rosefall_testing.program import Program  # noqa: E402
 from rosefall_testing.waiting import wait_raining  # noqa: E402
 from rosefall_testing.xscreensaver import Daemon  # noqa: E402
@@ -59,7 +60,10 @@ def main():
     parser.add_argument("--rosefall", default=os.path.join(build, "rosefall"))
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--activations", type=int, default=5)
+    parser.add_argument("--panels", default=os.path.join(build, "..", "tests", "rosefall_panel_face"),
+                        help="the panel tool of the build")
     args = parser.parse_args()
+    panels.use_tool([args.panels])
 
     with cpu.server(SIZE, open_access=True) as display:  # open to nobody's daemon
         daemon = Daemon(display, args.saver)

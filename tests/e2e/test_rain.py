@@ -80,8 +80,8 @@ class OtherClients(DesktopCase):
         left = inner.lit()
         self.assertLessEqual(len(left), 40, "what the clock showed is gone: black but for new drops")
         self.assertEqual({inner.pixel(x, y) for x, y in left} - {WHITE}, set())
-        wait_until(lambda: any(Rect(*area).contains(x, y) for x, y in display.screenshot().lit(PANELS)),
-                   START, "drops in the uncovered area")
+        wait_raining(display.screenshot, lambda shot: any(Rect(*area).contains(x, y) for x, y in shot.lit(PANELS)),
+                     START, program, what="drops in the uncovered area")
         self.assert_running(program)
 
 
