@@ -26,6 +26,8 @@ SANITIZER_OPTIONS: dict[str, dict[str, str]] = {}
 def sanitized() -> bool:
     """Whether the program is the sanitizer build (--sanitized): start-up is slower."""
     return case.OPTIONS.sanitized
+
+
 # The root is painted this colour, which the program never draws: wherever it
 # shows, the program's window does not cover the screen.
 ROOT_COLOUR = (0x20, 0x30, 0x40)

@@ -1,9 +1,9 @@
 """The two panels as the program's own session places and colours them, asked
 of the program's panel tool (tests/e2e/panel_face.cpp) rather than restated
 here: their places in pixels at a logical dpi and their BackColors as the
-platform shows them; and what a panel shows, by the host's own decoder. The tests' runs read the table the tool wrote
-for the run, named by ROSEFALL_PANELS; a benchmark runs the tool itself first
-(use_tool)."""
+platform shows them; and what a panel shows, by the host's own decoder. A test
+reads the table the tool wrote for the run, named by ROSEFALL_PANELS; a
+benchmark runs the tool itself first (use_tool)."""
 
 import os
 import subprocess
