@@ -16,7 +16,11 @@ PREVIEW = (320, 240)
 # The daemon's own settings, which a home's .xscreensaver overrides: among them
 # the list of hacks the settings dialog starts from.
 APP_DEFAULTS = "/etc/X11/app-defaults/XScreenSaver"
-FADE = 3.0  # s: the daemon's default fade, which the README's lines leave on
+# s: from -activate to the hack under the README's lines, which leave the
+# daemon's fading on: the fade out (3 s) and, after a deactivation just before,
+# what is left of the fade back in come first. How soon the hack shows is for the
+# tests above, with fading off: this much only says it was the one started.
+README_LAUNCH = 15.0
 README_ACTIVATIONS = 3  # picked at random from Debian's list, another hack would show at once
 
 
@@ -140,7 +144,7 @@ class UnderTheDaemon(SaverCase):
         for _ in range(README_ACTIVATIONS):
             daemon.command("-activate")
             try:
-                pid = daemon.launched(FADE + saverdesk.SHOW_DEADLINE)
+                pid = daemon.launched(README_LAUNCH)
             except AssertionError as failure:
                 started = re.findall(r'forked "(.*?)"', daemon.log())
                 raise AssertionError(f"{failure}; the daemon started: {started}") from None
