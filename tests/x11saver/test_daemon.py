@@ -9,6 +9,7 @@ import time
 
 import saverdesk
 from rosefall_testing.waiting import wait_until
+from rosefall_testing.xscreensaver import alive, parent_of
 from saverdesk import SaverCase
 
 FULL = (0, 0, *saverdesk.SCREEN)
@@ -146,10 +147,14 @@ class UnderTheDaemon(SaverCase):
             try:
                 pid = daemon.launched(README_LAUNCH)
             except AssertionError as failure:
-                started = re.findall(r'forked "(.*?)"', daemon.log())
-                raise AssertionError(f"{failure}; the daemon started: {started}") from None
+                said = "\n".join(daemon.log().splitlines()[-30:])
+                raise AssertionError(f"{failure}; the daemon's last lines:\n{said}") from None
+            worker = parent_of(pid)
             self.assert_shows_the_scene(display, time.monotonic())
             self.assert_ended_cleanly(daemon, pid)
+            # The next activation waits, as a person's would, until the worker
+            # has faded the screen back in and gone.
+            wait_until(lambda: not alive(worker), README_LAUNCH, "the daemon's worker to finish unblanking")
         started = [command for command in re.findall(r'forked "(.*?)"', daemon.log())
                    if command != "xscreensaver-gl-visual"]
         self.assertEqual(started, ["rosefall-saver --root"] * README_ACTIVATIONS, "the hacks the daemon started")
