@@ -38,7 +38,7 @@ def main() -> int:
     parser.add_argument("--limit-kb", type=int, default=100)
     parser.add_argument("--sanitized", action="store_true", help="the program is the sanitizer build")
     options = parser.parse_args()
-    faultcase.SANITIZED = options.sanitized
+    faultcase.case.OPTIONS.sanitized = options.sanitized
     faultcase.case.OPTIONS.program = os.path.abspath(options.program)
     # The sanitizer holds freed blocks back on purpose, which would read as growth.
     faultcase.SANITIZER_OPTIONS.update(

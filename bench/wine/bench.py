@@ -30,12 +30,11 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from rosefall_testing import panels  # noqa: E402  (the tests' X screen and Wine runner)
 from rosefall_testing.display import Display, WindowManager  # noqa: E402
-from rosefall_testing.images import WHITE, picture  # noqa: E402
+from rosefall_testing.images import picture  # noqa: E402
 from rosefall_testing.program import WineProgram, wineserver  # noqa: E402
-from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.waiting import wait_raining  # noqa: E402
 
 SCREEN = (1024, 768)
-PICTURES = panels.places(96)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEP_PIXELS = 500 / 15  # every drop falls 500 twips a tick; 15 twips a pixel at 96 dpi
 MAX_TICKS_BETWEEN_SHOTS = 12
@@ -47,7 +46,7 @@ def drop_points(display):
     before = time.monotonic()
     shot = display.screenshot()
     after = time.monotonic()
-    return (before + after) / 2, shot.points(WHITE, PICTURES)
+    return (before + after) / 2, shot.drops(panels.places(96))
 
 
 def ticks_between(a, b, height=SCREEN[1]):
@@ -99,12 +98,11 @@ def first_frame(display, started, assets):
     """Seconds from start until both pictures and a drop are on the screen."""
     images = [picture(os.path.join(assets, panel.gif)) for panel in panels.PANELS]
 
-    def shown():
-        shot = display.screenshot()
-        if not all(picture_shown(shot, place, image) for place, image in zip(PICTURES, images)):
-            return False
-        return bool(shot.points(WHITE, PICTURES))
-    wait_until(shown, START, "the first frame", 0.01)
+    def shown(shot):
+        pictures = all(picture_shown(shot, place, image) for place, image in zip(panels.places(96), images))
+        return pictures and shot.drops(panels.places(96))
+
+    wait_raining(display.screenshot, shown, START, what="the first frame", interval=0.01)
     return time.monotonic() - started
 
 
@@ -161,13 +159,16 @@ def main():
     parser.add_argument("--prefix", help="an initialised prefix; default: a fresh one")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--assets", default=os.path.join(HERE, "..", "..", "assets"))
+    parser.add_argument("--panels", help="the build's panel tool; default: tests/rosefall_panel_face.exe beside scene/")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
+    args.panels = args.panels or os.path.join(os.path.dirname(args.exe), "..", "tests", "rosefall_panel_face.exe")
     with tempfile.TemporaryDirectory() as scratch:
         if not args.prefix:
             args.prefix = os.path.join(scratch, "prefix")
             make_prefix(args.wine, args.prefix)
         args.prefix = os.path.abspath(args.prefix)
+        panels.use_tool([args.wine, args.panels], env=dict(os.environ, WINEPREFIX=args.prefix, WINEDEBUG="-all"))
         print("exe size:            %d bytes (%.2f MB)" % (os.path.getsize(args.exe), os.path.getsize(args.exe) / 2**20))
         with Display(SCREEN) as display, WindowManager(display):
             started = time.monotonic()

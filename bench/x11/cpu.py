@@ -40,14 +40,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from rosefall_testing import panels  # noqa: E402  the tests' display, program and bare X client
 from rosefall_testing.display import Display  # noqa: E402
 from rosefall_testing.program import Program  # noqa: E402
-from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.waiting import wait_raining  # noqa: E402
 
 SIZES = [(1920, 1080), (3840, 2160)]
 PEER = "/usr/libexec/xscreensaver/starfish"
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 TICK_GAP_MS = 4  # damage reports closer than this belong to one tick
-# Above the panels at 96 dpi, where any white is a drop.
-DROP_BAND = min(place.y for place in panels.places(96))
 
 
 def cpu_ticks(pid):
@@ -78,10 +76,11 @@ def server(size, **options):
         yield display
 
 
-def shows_drops(display):
-    """Whether a white pixel shows above the panels (the root is black). Fifty
-    drops spread over the height all miss this band only by a fluke."""
-    return white_pixel(display.x.get_image(0, 0, display.size[0], DROP_BAND))
+def drop_band(display):
+    """The screen's rows above the panels (the root is black), where any white
+    pixel is a drop. Fifty drops spread over the height all miss this band only
+    by a fluke."""
+    return display.x.get_image(0, 0, display.size[0], min(place.y for place in panels.places(96)))
 
 
 def white_pixel(rows):
@@ -110,11 +109,7 @@ def measure_program(binary, size, seconds, hide_pointer=False):
         if hide_pointer:
             hidden.enter_context(display.connect()).hide_cursor()
         with Program(display, [binary]) as program:
-            def drops():
-                if not program.running():
-                    raise AssertionError(f"the program ended: {program.stderr()!r}")
-                return shows_drops(display)
-            wait_until(drops, 10, "drops", 0)
+            wait_raining(lambda: drop_band(display), white_pixel, 10, program, interval=0)
             first_frame_ms = (time.monotonic() - program.started_at) * 1000
             window = program.wait_window(10)
             time.sleep(1)  # past start-up
@@ -168,13 +163,16 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "..", "build", "default", "scene", "rosefall")
     floor = os.path.join(here, "..", "..", "build", "bench", "bench", "x11", "rosefall-floor")
+    panel_tool = os.path.join(here, "..", "..", "build", "default", "tests", "rosefall_panel_face")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rosefall", default=os.path.normpath(default))
     parser.add_argument("--floor", default=os.path.normpath(floor))
+    parser.add_argument("--panels", default=os.path.normpath(panel_tool), help="the panel tool of the build")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--before", help="another build of the program, measured in the same rounds")
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
+    panels.use_tool([args.panels])
     floor_built = os.access(args.floor, os.X_OK)
     if not floor_built:
         print(f"floor not measured: {args.floor} is not built (cmake --preset bench)")

@@ -31,8 +31,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cpu  # noqa: E402  which puts the tests' shared desktop, rosefall_testing, on the path
 
+from rosefall_testing import panels  # noqa: E402
 from rosefall_testing.program import Program  # noqa: E402
-from rosefall_testing.waiting import wait_until  # noqa: E402
+from rosefall_testing.waiting import wait_raining  # noqa: E402
 from rosefall_testing.xscreensaver import Daemon  # noqa: E402
 
 SIZE = (1920, 1080)
@@ -46,7 +47,8 @@ def activation_ms(display, daemon):
     """Milliseconds from the activation command to the hack's first drop."""
     started = time.monotonic()
     daemon.command("-activate")
-    wait_until(lambda: cpu.shows_drops(display), START, "the hack's first frame", POLL)
+    wait_raining(lambda: cpu.drop_band(display), cpu.white_pixel, START, what="the hack's first frame",
+                 interval=POLL)
     return (time.monotonic() - started) * 1000, daemon.launched(START)
 
 
@@ -58,7 +60,10 @@ def main():
     parser.add_argument("--rosefall", default=os.path.join(build, "rosefall"))
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--activations", type=int, default=5)
+    parser.add_argument("--panels", default=os.path.join(build, "..", "tests", "rosefall_panel_face"),
+                        help="the panel tool of the build")
     args = parser.parse_args()
+    panels.use_tool([args.panels])
 
     with cpu.server(SIZE, open_access=True) as display:  # open to nobody's daemon
         daemon = Daemon(display, args.saver)
@@ -76,12 +81,8 @@ def main():
             daemon.deactivate(hack, GONE, AFTER_KILL)
 
             with Program(display, [args.rosefall]) as program:
-                def drops():
-                    if not program.running():
-                        raise AssertionError(f"the program ended: {program.stderr()!r}")
-                    return cpu.shows_drops(display)
-
-                wait_until(drops, START, "the program's drops", POLL)
+                wait_raining(lambda: cpu.drop_band(display), cpu.white_pixel, START, program,
+                             what="the program's drops", interval=POLL)
                 time.sleep(1)  # past start-up
                 program_cpu = cpu.cpu_over(args.seconds, program.pid)[1]
                 program_with_server = cpu.cpu_over(args.seconds, program.pid, display.server.pid)[1]

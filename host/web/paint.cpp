@@ -142,7 +142,6 @@ void PageSink::Report(std::string_view line) {
   Page::ShowLine(line);
 }
 
-// The colour scheme of a page: menu text is black, as on the desktop's default.
-Colour PageSink::SystemColour(int /*index*/) { return 0x000000; }
+Colour PageSink::SystemColour(int index) { return web::SystemColour(index); }
 
 }  // namespace host::web

@@ -36,6 +36,10 @@ Button ButtonOf(int dom_button);
 // the alpha byte set it is the canvas's own RGBA.
 constexpr std::uint32_t CanvasBytes(Colour colour) { return (colour & 0x00FFFFFFU) | 0xFF000000U; }
 
+// A system colour by its index as the page shows it: a page has no colour
+// scheme, so menu text is black, as on the desktop's default, and so is the rest.
+constexpr Colour SystemColour(int /*index*/) { return 0x000000; }
+
 // The surface cut into square tiles of `side` device pixels, row by row, the
 // last ones in a row or a column as small as the surface leaves them. Each tile
 // is a canvas of its own, so that a tick that changes a few pixels makes the

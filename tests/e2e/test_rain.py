@@ -4,7 +4,7 @@ fall; and how it recovers when another client takes the focus or covers it."""
 from rosefall_testing import panels
 from rosefall_testing.case import DesktopCase, main
 from rosefall_testing.images import WHITE, Rect, clusters
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
 SCREEN = (1280, 800)
 PANELS = panels.places()
@@ -36,7 +36,7 @@ class Rain(DesktopCase):
     def test_tiny_white_drops_fall_over_the_whole_height(self):
         display = self.display(SCREEN)
         program = self.started(display)
-        first, _ = self.wait_for_drops(display, program, PANELS)
+        first, _ = wait_raining(display.screenshot, lambda shot: shot.drops(PANELS), 15, program)
         lit = self.assert_rain(first)
         quarters = {y * 4 // SCREEN[1] for _, y in lit}
         self.assertEqual(quarters, {0, 1, 2, 3}, "drops are spread over the whole height from the start")
@@ -80,8 +80,8 @@ class OtherClients(DesktopCase):
         left = inner.lit()
         self.assertLessEqual(len(left), 40, "what the clock showed is gone: black but for new drops")
         self.assertEqual({inner.pixel(x, y) for x, y in left} - {WHITE}, set())
-        wait_until(lambda: any(Rect(*area).contains(x, y) for x, y in display.screenshot().lit(PANELS)),
-                   START, "drops in the uncovered area")
+        wait_raining(display.screenshot, lambda shot: any(Rect(*area).contains(x, y) for x, y in shot.lit(PANELS)),
+                     START, program, what="drops in the uncovered area")
         self.assert_running(program)
 
 

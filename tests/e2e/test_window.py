@@ -5,6 +5,7 @@ import re
 import time
 
 from rosefall_testing.case import OPTIONS, DesktopCase, main
+from rosefall_testing.waiting import wait_raining
 
 SCREEN = (1280, 800)
 STRIP = 40  # px the short window manager keeps free at the foot of the screen
@@ -87,7 +88,8 @@ class UnderAShortWindowManager(DesktopCase):
         program.wait_window()
         shown = time.monotonic()
         self.assertEqual(display.geometry(program.window), ((0, 0, SCREEN[0], SCREEN[1] - STRIP), True))
-        self.wait_for_drops(display, program, display.children(program.window), ALIVE)
+        pictures = display.children(program.window)
+        wait_raining(display.screenshot, lambda shot: shot.drops(pictures), ALIVE, program)
         self.assertLess(time.monotonic() - shown, ALIVE)
         focus = display.run(["xdotool", "getwindowfocus"], check=False).strip()
         self.assertNotEqual(focus and int(focus), int(program.window, 16), "the manager gave no focus")

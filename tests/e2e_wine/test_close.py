@@ -9,6 +9,7 @@ import subprocess
 from winecase import EXIT, WineCase, main
 
 from rosefall_testing.case import OPTIONS
+from rosefall_testing.program import end_process
 
 
 class Close(WineCase):
@@ -16,6 +17,7 @@ class Close(WineCase):
         display = self.screen()
         program = self.started(display)
         poke = program.helper(OPTIONS.helper, OPTIONS.how, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(end_process, poke, 0)
         said, _ = poke.communicate(timeout=30)
         self.assertEqual(poke.returncode, 0, f"could not send the {OPTIONS.how}: {said.strip()}")
         self.assert_exit(program, 0, EXIT)

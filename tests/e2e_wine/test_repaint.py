@@ -12,6 +12,7 @@ import subprocess
 from winecase import EXIT, WineCase, main
 
 from rosefall_testing.case import OPTIONS
+from rosefall_testing.program import end_process
 
 
 class Repaint(WineCase):
@@ -20,7 +21,7 @@ class Repaint(WineCase):
         program = self.started(display)
         self.raining(display, program)
         poke = program.helper(OPTIONS.helper, "repaint", stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.addCleanup(poke.kill)
+        self.addCleanup(end_process, poke, 0)
         with poke.stdin, poke.stdout:
             said = poke.stdout.readline().strip()
             self.assertEqual(said, "held", f"the repaint was not served: {said}")

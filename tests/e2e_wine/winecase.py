@@ -14,7 +14,7 @@ from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, DesktopCase
 from rosefall_testing.case import main as case_main
 from rosefall_testing.images import BLACK, WHITE, keep, picture
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
 SCREEN = (1024, 768)
 START = 60.0  # s: Wine may start its desktop process first
@@ -39,9 +39,9 @@ class WineCase(DesktopCase):
         program.wait_window(START)
         return program
 
-    def raining(self, display, program):
-        """The program, once its window shows drops; the screenshot that shows them."""
-        return self.wait_for_drops(display, program, self.places(), START)[0]
+    def raining(self, display, program, timeout=START):
+        """The first screenshot of the program's window showing drops."""
+        return wait_raining(display.screenshot, lambda shot: shot.drops(self.places()), timeout, program)[0]
 
     def dismiss_box(self, display, program, while_shown=lambda: None):
         """Presses Return in the program's box, as a person at the keyboard would,

@@ -9,22 +9,25 @@ Run a test file as: PYTHONPATH=tests/support python3 test_x.py
 """
 from __future__ import annotations
 
-import argparse
 import os
-import sys
 import time
-import unittest
 from dataclasses import dataclass
 
 from rosefall_testing import case
 from rosefall_testing.case import DesktopCase
 from rosefall_testing.images import WHITE, Image, Rect, clusters
-from rosefall_testing.waiting import WaitTimeout, wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
-SANITIZED = False  # set by main() for the sanitizer build: start-up is slower
 # Options for the sanitizer runtime of the program, by variable (ASAN_OPTIONS,
-# LSAN_OPTIONS), each a dict of option to value; used only when SANITIZED.
+# LSAN_OPTIONS), each a dict of option to value; used only when sanitized().
 SANITIZER_OPTIONS: dict[str, dict[str, str]] = {}
+
+
+def sanitized() -> bool:
+    """Whether the program is the sanitizer build (--sanitized): start-up is slower."""
+    return case.OPTIONS.sanitized
+
+
 # The root is painted this colour, which the program never draws: wherever it
 # shows, the program's window does not cover the screen.
 ROOT_COLOUR = (0x20, 0x30, 0x40)
@@ -32,7 +35,7 @@ ROOT_COLOUR = (0x20, 0x30, 0x40)
 
 def slack(seconds: float) -> float:
     """A start-up or settling allowance, longer where the program is instrumented."""
-    return seconds * (4 if SANITIZED else 1)
+    return seconds * (4 if sanitized() else 1)
 
 
 @dataclass
@@ -83,7 +86,7 @@ class FaultCase(DesktopCase):
         """The program with args, under wrapper (a tracer, say), with the
         sanitizer's options added to its environment."""
         env = dict(display.env if env is None else env)
-        if SANITIZED:
+        if sanitized():
             for variable, given_options in SANITIZER_OPTIONS.items():
                 given = [part for part in env.get(variable, "").split(":") if part]
                 env[variable] = ":".join(given + [f"{k}={v}" for k, v in given_options.items()])
@@ -92,7 +95,7 @@ class FaultCase(DesktopCase):
     def started(self, display, **options):
         program = self.program(display, **options)
         program.wait_window(slack(15))
-        self.wait_raining(display, program)
+        self.raining_scene(display, program)
         return program
 
     # -- looking at the program -------------------------------------------
@@ -103,21 +106,19 @@ class FaultCase(DesktopCase):
     def scene(self, display, program) -> Scene:
         return read_scene(display.screenshot(), self.pictures(display, program))
 
-    def wait_raining(self, display, program, timeout: float | None = None) -> Scene:
-        """The first screenshot with drops on it."""
-        last = []
+    def raining_scene(self, display, program, timeout: float | None = None) -> Scene:
+        """The scene of the first screenshot with drops on it."""
+        def rain(shot):
+            scene = read_scene(shot, self.pictures(display, program))
+            return scene if scene.drops else None
 
-        def drops():
-            self.assert_running(program)
-            last[:] = [self.scene(display, program)]
-            return last[0] if last[0].drops else None
+        def why_not(shot):
+            stray = read_scene(shot, self.pictures(display, program)).stray
+            colours = sorted(stray.items(), key=lambda item: -item[1])[:5]
+            return (f"no white drops on the screen; the commonest other colours outside the pictures, "
+                    f"as (r, g, b) and pixel count: {colours}")
 
-        try:
-            return wait_until(drops, timeout or slack(10), "drops on the screen", 0.2)
-        except WaitTimeout:
-            colours = sorted(last[0].stray.items(), key=lambda item: -item[1])[:5] if last else []
-            self.fail(f"no white drops on the screen; the commonest other colours outside the pictures, "
-                      f"as (r, g, b) and pixel count: {colours}")
+        return wait_raining(display.screenshot, rain, timeout or slack(10), program, why_not, interval=0.2)[1]
 
     def covers_screen(self, display, program) -> bool:
         rect, viewable = display.geometry(program.window)
@@ -134,7 +135,7 @@ class FaultCase(DesktopCase):
     def assert_raining(self, display, program, scene_check=None):
         """Drops on the screen, and they move: a later screenshot differs. The
         screen shows only black, white drops and the pictures."""
-        first = self.wait_raining(display, program)
+        first = self.raining_scene(display, program)
         second = wait_until(lambda: self._moved(display, program, first), slack(5),
                             "the drops to move: screenshots seconds apart are the same", 0.1)
         for scene in (first, second):
@@ -156,28 +157,11 @@ class FaultCase(DesktopCase):
         display.click(x, y)
         status = program.ended_within(slack(deadline))
         self.assertIsNotNone(status, "a click on the black surface did not end the program")
-        self.assert_clean_exit(program, 0)
+        self.assert_exit(program, 0)
         return time.monotonic() - started
-
-    def assert_clean_exit(self, program, status: int):
-        code = program.process.returncode
-        self.assertGreaterEqual(code, 0, f"the program was killed by signal {-code}; stderr: {program.stderr()!r}")
-        self.assertEqual(code, status, f"exit status; stderr: {program.stderr()!r}")
-        self.assertEqual(program.core_files(), [], "the program left a core file")
-        self.assertFalse(program.group_alive(), "a process of the program's group is still running")
 
 
 def main(**flags):
     """Reads --program, --sanitized and the file's own flags (name to argparse
     options), then runs the tests."""
-    global SANITIZED
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--sanitized", action="store_true")
-    for flag, options in flags.items():
-        parser.add_argument("--" + flag.replace("_", "-"), **options)
-    known, rest = parser.parse_known_args()
-    known.program = os.path.abspath(known.program)
-    vars(case.OPTIONS).update(vars(known))
-    SANITIZED = known.sanitized
-    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)
+    case.main(program=dict(required=True, type=os.path.abspath), sanitized=dict(action="store_true"), **flags)

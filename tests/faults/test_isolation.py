@@ -99,7 +99,7 @@ class NothingReadNothingWritten(FaultCase):
                 env.pop(name, None)
             else:
                 env[name] = value
-        if faultcase.SANITIZED:
+        if faultcase.sanitized():
             # The leak check stops the process with ptrace, which strace holds.
             env["ASAN_OPTIONS"] = "detect_leaks=0"
 
@@ -130,7 +130,7 @@ class NothingReadNothingWritten(FaultCase):
 
     def check_trace(self, trace, home, also_readable):
         readable = [p.format(home=home) for p in READABLE] + list(also_readable)
-        if faultcase.SANITIZED:
+        if faultcase.sanitized():
             readable += READABLE_SANITIZED
         written, unexpected, mutations = [], [], []
         for line in trace:

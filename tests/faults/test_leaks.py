@@ -24,16 +24,16 @@ class NothingLeaks(FaultCase):
     ]
 
     def test_every_end_frees_everything(self):
-        if not faultcase.SANITIZED and shutil.which("valgrind") is None:
+        if not faultcase.sanitized() and shutil.which("valgrind") is None:
             self.skipTest("no valgrind")
         self.run_cases(self.CASES, self.check_no_leak)
 
     def check_no_leak(self, how, randr):
         desktop = self.desktop((1024, 768), randr=randr)
-        wrapper = () if faultcase.SANITIZED else VALGRIND
+        wrapper = () if faultcase.sanitized() else VALGRIND
         program = self.program(desktop, wrapper=wrapper)
         program.wait_window(slack(60) if wrapper else slack(15))
-        self.wait_raining(desktop, program, timeout=60)
+        self.raining_scene(desktop, program, timeout=60)
         if how == "click":
             x, y = click_point(desktop, self.pictures(desktop, program))
             desktop.click(x, y)

@@ -33,7 +33,7 @@ class TerminationRequest(FaultCase):
         print(f"{sig.name}: ended after {latency * 1000:.0f} ms with status {status}")
         self.assertIsNotNone(status, f"the program still runs 5 s after {sig.name}")
         self.assertLess(latency, SIGNAL_DEADLINE, f"{sig.name} took too long to end the program")
-        self.assert_clean_exit(program, 0)
+        self.assert_exit(program, 0)
         self.assertEqual((program.stdout(), program.stderr()), (b"", b""))
 
 
@@ -84,7 +84,7 @@ class TwoAtOnce(FaultCase):
             windows.add(program.wait_window(slack(15), taken=windows))
         for program in programs:
             self.assert_covers_screen(desktop, program)
-        self.wait_raining(desktop, programs[0])
+        self.raining_scene(desktop, programs[0])
 
         # Whichever is on top ends on the first click, the other on the second.
         x, y = click_point(desktop, self.pictures(desktop, programs[0]))
@@ -103,7 +103,7 @@ class TwoAtOnce(FaultCase):
         desktop.click(x, y)
         self.assertIsNotNone(survivor.ended_within(slack(2)), "the second click did not end the other")
         for program in programs:
-            self.assert_clean_exit(program, 0)
+            self.assert_exit(program, 0)
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ class ServerKilled(FaultCase):
         print(f"exit after the server was killed: {latency * 1000:.0f} ms, status {status}")
         self.assertIsNotNone(status, f"the program still runs {EXIT_DEADLINE + 3} s after its server was killed")
         self.assertLess(latency, EXIT_DEADLINE, "the program took too long to notice its server had gone")
-        self.assert_clean_exit(program, 1)
+        self.assert_exit(program, 1)
         if not redirect:
             assert_one_line(self, program)
 
@@ -69,7 +69,7 @@ class WindowTakenAway(FaultCase):
         print(f"{command}: ended after {latency * 1000:.0f} ms with status {status}")
         self.assertIsNotNone(status, f"the program still runs {EXIT_DEADLINE + 3} s after {command}")
         self.assertLess(latency, EXIT_DEADLINE)
-        self.assert_clean_exit(program, 1)
+        self.assert_exit(program, 1)
         assert_one_line(self, program)
         self.assertTrue(desktop.server.poll() is None, "the server went down with it")
 

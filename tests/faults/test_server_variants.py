@@ -46,7 +46,7 @@ class ServerVariants(FaultCase):
         status = program.ended_within(slack(EXIT_DEADLINE) + 3)
         self.assertIsNotNone(status, "the program runs on a display it cannot draw on")
         print(f"ended after {(time.monotonic() - started) * 1000:.0f} ms with status {status}")
-        self.assert_clean_exit(program, 1)
+        self.assert_exit(program, 1)
         lines = program.stderr().decode(errors="replace").splitlines()
         self.assertEqual(len(lines), 1, f"stderr should hold one line, not {lines!r}")
         self.assertTrue(lines[0].startswith("rosefall: "), lines[0])

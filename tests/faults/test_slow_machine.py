@@ -27,11 +27,11 @@ class SlowMachine(FaultCase):
     def check_click(self, run, lost):
         desktop = self.desktop(window_manager=False)
         env = dict(desktop.env, LD_PRELOAD=OPTIONS.slow_poll)
-        if faultcase.SANITIZED:
+        if faultcase.sanitized():
             env["ASAN_OPTIONS"] = "verify_asan_link_order=0"  # the shim is preloaded before the runtime
         program = self.program(desktop, env=env)
         program.wait_window(slack(15))
-        self.wait_raining(desktop, program)
+        self.raining_scene(desktop, program)
         time.sleep(0.2 + 0.013 * run)  # at different moments of a tick
         x, y = click_point(desktop, self.pictures(desktop, program))
         desktop.click(x, y)
@@ -44,7 +44,7 @@ class SlowMachine(FaultCase):
                       + (f"it ended with status {woken}: the click had been read from the connection "
                          "and left in a queue the loop does not look at" if woken is not None
                          else "it still runs"))
-        self.assert_clean_exit(program, 0)
+        self.assert_exit(program, 0)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import subprocess
 import sys
 
 from faultcase import FaultCase, main
+from rosefall_testing.program import end_process
 
 
 class WindowManagerReplaced(FaultCase):
@@ -95,8 +96,7 @@ class ServerGrabbed(FaultCase):
         # Another client holds the server: nobody else's requests are handled meanwhile.
         grabber = subprocess.Popen([sys.executable, "-c", GRABBER, str(seconds)], env=desktop.env,
                                    stdout=subprocess.PIPE)
-        self.addCleanup(grabber.wait)
-        self.addCleanup(grabber.kill)
+        self.addCleanup(end_process, grabber, 0)
         with grabber.stdout:
             self.assertEqual(grabber.stdout.readline().strip(), b"grabbed")
         grabber.wait(seconds + 10)

@@ -20,7 +20,7 @@ from winecase import EXIT, START, WineCase, main
 
 from rosefall_testing.case import OPTIONS
 from rosefall_testing.images import WHITE
-from rosefall_testing.waiting import WaitTimeout, wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
 BLUE = (0, 0, 255)  # the parent's own background, wherever the saver does not cover it
 START_SIZE = (640, 480)  # the parent's client area at first, at the screen's top-left corner
@@ -82,38 +82,35 @@ class Preview(WineCase):
         self.assertEqual(stderr, "", "wrote to stderr")
 
     def inside(self, display, parent):
-        first = self.wait_for_scene(display, parent.program, START_SIZE, START)
+        first = self.covering_scene(display, parent.program, START_SIZE, START)
         self.keep(first, "saver-preview")
         wait_until(lambda: display.screenshot().rgb != first.rgb, MOVE, "the drops to move")
         parent.tell("size %d %d" % GROWN_SIZE)
-        grown = self.wait_for_scene(display, parent.program, GROWN_SIZE, EXIT)
+        grown = self.covering_scene(display, parent.program, GROWN_SIZE, EXIT)
         self.keep(grown, "saver-preview-grown")
         parent.tell("destroy")
         self.assertEqual(parent.line(EXIT), "saver ended 0", "the saver's status")
 
-    def wait_for_scene(self, display, program, size, timeout):
+    def covering_scene(self, display, program, size, timeout):
         """The first screenshot where the saver covers the parent's client area of
         a size: no blue left, the pictures pixel-exact where they fall within it,
         and some drops. What was wrong the last time goes into the failure, and
         its screenshot is kept."""
-        wrong = ["nothing looked at"]
-        last = [None]
-
-        def covered():
-            self.assert_running(program)
-            shot = last[0] = display.screenshot()
+        def seen(shot):
             colours = shot.crop(0, 0, *size).colours()
-            blue, white = colours.get(BLUE, 0), colours.get(WHITE, 0)
-            mismatches = self.panel_mismatches(shot, within=size)
-            wrong[0] = f"{blue} blue pixels, {white} drop pixels, pictures wrong: {mismatches}"
-            return shot if not blue and white and not mismatches else None
+            return colours.get(BLUE, 0), colours.get(WHITE, 0), self.panel_mismatches(shot, within=size)
 
-        try:
-            return wait_until(covered, timeout, "the scene in the parent's %dx%d" % size)
-        except WaitTimeout as timed_out:
-            if last[0]:
-                self.keep(last[0], "saver-preview-%dx%d-wrong" % size)
-            self.fail(f"{timed_out}: {wrong[0]}")
+        def covered(shot):
+            blue, white, mismatches = seen(shot)
+            return not blue and white and not mismatches
+
+        def why_not(shot):
+            self.keep(shot, "saver-preview-%dx%d-wrong" % size)
+            blue, white, mismatches = seen(shot)
+            return f"{blue} blue pixels, {white} drop pixels, pictures wrong: {mismatches}"
+
+        return wait_raining(display.screenshot, covered, timeout, program, why_not,
+                            "the scene in the parent's %dx%d" % size)[0]
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ class Screen(WineCase):
     def assert_moving_scene(self, display, program):
         """The pictures pixel-exact at their places in the first frame with drops,
         and the drops moving."""
-        first = self.wait_for_drops(display, program, self.places(), SETTLE)[0]
+        first = self.raining(display, program, SETTLE)
         self.keep(first, "saver-screen")
         self.assert_panels(first)
         wait_until(lambda: display.screenshot().rgb != first.rgb, MOVE, "the drops to move")

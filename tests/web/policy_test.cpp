@@ -82,5 +82,10 @@ TEST(WebPolicy, CanvasBytesAreRgbaInMemoryOrder) {
   EXPECT_EQ(CanvasBytes(0x80000007U), 0xFF000007U);  // only a resolved colour is ever painted
 }
 
+TEST(WebPolicy, APageHasNoColourScheme) {
+  EXPECT_EQ(SystemColour(7), 0x000000U);  // menu text, Picture2's BackColor
+  EXPECT_EQ(SystemColour(6), 0x000000U);  // the window frame
+}
+
 }  // namespace
 }  // namespace host::web

@@ -12,7 +12,7 @@ from firefox import Firefox
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, DesktopCase, main
 from rosefall_testing.images import clusters, keep
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 from test_page import MAX_DROPS, caption, face, max_drop_box, page_colours
 
 SCREEN = (1280, 800)
@@ -43,11 +43,8 @@ class FirefoxCase(DesktopCase):
         return self.desktop.screenshot().lit(self.places())
 
     def wait_for_rain(self):
-        wait_until(self.drops, 10, "the first drops")
-        shot = self.desktop.screenshot()
-        lit = shot.lit(self.places())
-        self.assertTrue(lit, "no drops at all")
-        return shot, lit
+        """The first screenshot that shows drops, and their pixels."""
+        return wait_raining(self.desktop.screenshot, lambda shot: shot.lit(self.places()), 10)
 
     def assert_pictures_and_rain(self, shot, lit):
         for panel in panels.PANELS:

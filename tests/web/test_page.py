@@ -16,9 +16,10 @@ from browser import PageTest
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, main
 from rosefall_testing.images import BLACK, WHITE, clusters, keep, picture
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 
 MAX_DROPS = 50
+FIRST_DROPS = 5.0  # s: from the page's load to its first drops
 MAX_RADIUS_TWIPS = 16
 # The page's own files: the page, the program, and what installs it and keeps it
 # for a start with no network.
@@ -27,6 +28,7 @@ SITE_FILES = {"/", "/rosefall.js", "/rosefall.wasm", "/manifest.webmanifest", "/
 KEPT_FILES = SITE_FILES - {"/worker.js"}
 SERVE_LINE = "This page must be served: scripts/serve-web serves it on http://127.0.0.1:8000/."
 CAPTION = re.compile(r'\.caption = "(?P<caption>[^"]*)"')
+DESCRIPTION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scene", "description.cpp")
 
 
 def dpi(scale):
@@ -37,7 +39,7 @@ def dpi(scale):
 
 def caption():
     """The window's Caption, as the description gives it."""
-    with open(panels.SOURCE, encoding="utf-8") as source:
+    with open(DESCRIPTION, encoding="utf-8") as source:
         return CAPTION.search(source.read())["caption"]
 
 
@@ -101,8 +103,9 @@ class Session(PageTest):
         self.chromium.open(self.server.url)
         return self.chromium
 
-    def wait_for_rain(self):
-        return wait_until(lambda: drops(self.chromium.screenshot(), self.scale), 5, "the first drops")
+    def rain(self, shot):
+        """The drops in a screenshot of the page at this session's scale."""
+        return drops(shot, self.scale)
 
     def assert_rain(self, image):
         lit = drops(image, self.scale)
@@ -154,7 +157,7 @@ class Page(Session):
     def test_black_viewport_titled_with_the_caption_its_own_files_and_nothing_else_stored(self):
         chromium = self.start()
         chromium.call("Log.enable")
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         self.assertEqual(chromium.evaluate("document.title"), caption())
         with open(os.path.join(OPTIONS.site, "index.html"), encoding="utf-8") as page:
             self.assertNotIn("<title", page.read(), "the title comes from the description alone")
@@ -193,7 +196,7 @@ class Page(Session):
 
     def check_pictures_and_rain(self, scale):
         chromium = self.start(scale=scale)
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         first = chromium.screenshot()
         self.assertEqual((first.width, first.height), (round(1280 * scale), round(720 * scale)))
         canvas = chromium.evaluate(
@@ -228,7 +231,7 @@ class RealScale(Session):
     def check_at(self, scale):
         chromium = self.start(scale=scale, real_scale=True)
         self.assertEqual(chromium.evaluate("devicePixelRatio"), scale)
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         shot = chromium.screenshot()
         canvases = chromium.evaluate("[...document.querySelectorAll('canvas')].map(c => [c.width, c.height])")
         self.assertEqual(canvases[0], [shot.width, shot.height], "the surface is the viewport in device pixels")
@@ -277,7 +280,7 @@ class Ending(Session):
         for button in ("left", "right"):
             with self.subTest(button=button):
                 chromium = self.start(site=OPTIONS.probe)
-                self.wait_for_rain()
+                wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
                 chromium.click(700, 100, button)
                 self.assert_ended()
                 ticks = self.ticks()
@@ -287,7 +290,7 @@ class Ending(Session):
 
     def test_a_tap_on_the_surface_ends_it(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         chromium.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         point = {"x": 700, "y": 100}
         chromium.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
@@ -300,7 +303,7 @@ class Ending(Session):
 class NotEnding(Session):
     def test_a_click_on_a_panel_does_nothing_just_outside_ends_it(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         x, y, w, h = panel_places(1.0)[1]  # Picture2's
         for px, py in ((x, y), (x + w - 1, y + h - 1), (x + w // 2, y + h // 2)):
             chromium.click(px, py)
@@ -314,7 +317,7 @@ class NotEnding(Session):
 
     def test_keys_and_the_middle_button_do_nothing(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         for key, code in (("Escape", 27), ("Enter", 13), (" ", 32), ("a", 65), ("F11", 122)):
             for kind in ("keyDown", "keyUp"):
                 chromium.call("Input.dispatchKeyEvent", type=kind, key=key, windowsVirtualKeyCode=code)
@@ -334,7 +337,7 @@ class Visibility(Session):
         self.assertEqual(self.ticks(), 0, "no tick before the window is first shown")
         chromium.uncover()
         wait_until(lambda: self.ticks() > 0, 5, "the first tick once shown")
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         self.assert_rain(chromium.screenshot())
 
     def test_nothing_bursts_when_a_hidden_page_returns(self):
@@ -353,7 +356,7 @@ class Visibility(Session):
 class Viewport(Session):
     def test_the_surface_follows_a_change_of_size_and_scale(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         for css_width, css_height, scale in ((900, 560, 1.0), (1500, 1000, 1.0), (1280, 720, 1.25)):
             with self.subTest(size=(css_width, css_height), scale=scale):
                 chromium.metrics(css_width, css_height, scale)
@@ -389,7 +392,7 @@ class InstalledApp(Session):
 
     def test_the_manifest_parses_and_nothing_stands_in_the_way_of_installing_it(self):
         chromium = self.start()
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         manifest = chromium.call("Page.getAppManifest")
         self.assertEqual(manifest["url"], self.server.url + "manifest.webmanifest")
         self.assertEqual(manifest["errors"], [])
@@ -400,7 +403,7 @@ class InstalledApp(Session):
         self.assertEqual((app["startUrl"], app["scope"]), (self.server.url, self.server.url))
         self.assertEqual([icon["url"] for icon in app["icons"]], [self.server.url + "rosefall.svg"])
         with open(os.path.join(OPTIONS.site, "rosefall.svg"), "rb") as served, \
-                open(os.path.join(os.path.dirname(panels.SOURCE), "..", "packaging", "linux", "rosefall.svg"),
+                open(os.path.join(os.path.dirname(DESCRIPTION), "..", "packaging", "linux", "rosefall.svg"),
                      "rb") as project:
             self.assertEqual(served.read(), project.read(), "the project's own icon")
         self.assertEqual(chromium.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
@@ -409,14 +412,14 @@ class InstalledApp(Session):
     def test_after_one_visit_it_starts_and_rains_with_the_server_stopped(self):
         chromium = self.start()
         chromium.call("Log.enable")
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         chromium.evaluate("navigator.serviceWorker.ready")
         wait_until(lambda: chromium.evaluate("caches.open('rosefall').then(c => c.keys()).then(k => k.length)")
                    == len(KEPT_FILES), 5, "the worker to keep the site's files")
         self.server.stop()
         chromium.open(self.server.url)
         self.assertEqual(chromium.evaluate("document.title"), caption())
-        self.wait_for_rain()
+        wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
         shot = chromium.screenshot()
         self.assert_pictures(shot, 1.0)
         self.assert_rain(shot)

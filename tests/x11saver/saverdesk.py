@@ -8,7 +8,7 @@ around them.
 
 The test files are run by ctest as
     PYTHONPATH=tests/support python3 test_x.py --saver BIN --parent BIN --face BIN --assets DIR --rosefall BIN
-        TestCase.test_name
+        --readme README.md TestCase.test_name
 """
 
 import time
@@ -128,4 +128,4 @@ def drops(shot, area, within=None):
 
 
 def main():
-    case.main("--saver", "--parent", "--face", "--assets", "--rosefall")
+    case.main("--saver", "--parent", "--face", "--assets", "--rosefall", "--readme")

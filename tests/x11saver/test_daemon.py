@@ -1,17 +1,68 @@
 """The hack under the real xscreensaver daemon: -activate shows both pictures
 pixel-exact and moving drops on the whole screen within two seconds, and
--deactivate ends the hack, again and again."""
+-deactivate ends the hack, again and again; and the README's steps, followed to
+the letter in a fresh home, give the hack and no other."""
 
 import os
+import re
 import signal
 import time
 
 import saverdesk
 from rosefall_testing.waiting import wait_until
+from rosefall_testing.xscreensaver import alive, parent_of
 from saverdesk import SaverCase
 
 FULL = (0, 0, *saverdesk.SCREEN)
 PREVIEW = (320, 240)
+# The daemon's own settings, which a home's .xscreensaver overrides: among them
+# the list of hacks the settings dialog starts from.
+APP_DEFAULTS = "/etc/X11/app-defaults/XScreenSaver"
+# s: from -activate to the hack under the README's lines, which leave the
+# daemon's fading on: the fade out (3 s) and, after a deactivation just before,
+# what is left of the fade back in come first. How soon the hack shows is for the
+# tests above, with fading off: this much only says it was the one started.
+README_LAUNCH = 15.0
+README_ACTIVATIONS = 3  # picked at random from Debian's list, another hack would show at once
+
+
+def readme_saver_blocks():
+    """The README's lines for ~/.xscreensaver: the whole file for a home that has
+    none, and the one line to add to a file's list."""
+    with open(saverdesk.OPTIONS.readme, encoding="utf-8") as readme:
+        text = readme.read()
+    section = text.split("## As a screen saver on Linux", 1)[1].split("\n## ", 1)[0]
+    blocks = ["\n".join(line[4:] for line in block.group(0).rstrip("\n").split("\n"))
+              for block in re.finditer(r"(?:^    .*\n)+", section, re.M)]
+    whole = next(block for block in blocks if block.startswith("mode:"))
+    added = next(block for block in blocks if "\n" not in block.strip("\n"))
+    return whole + "\n", added
+
+
+def settings_dialog_file():
+    """A .xscreensaver as the settings dialog writes it before the hack is in it:
+    Debian's whole list of hacks, one picked at random each time."""
+    with open(APP_DEFAULTS, encoding="utf-8") as defaults:
+        listed = defaults.read().split("\n*programs:", 1)[1]
+    entries = listed[:re.search(r"[^\\]\n", listed).end()]  # up to the first line not continued
+    return ("# XScreenSaver Preferences File\n\n"
+            "timeout:\t0:10:00\n"
+            "mode:\t\trandom\n"
+            "selected:\t-1\n"
+            f"programs:{entries}\n")
+
+
+def follow_readme_into(existing, whole, added):
+    """The file the README's steps make of an existing one: the added line first
+    in its list, its mode: and selected: lines those of the README's whole file."""
+    chosen = {line.split(":", 1)[0]: line for line in whole.splitlines()[:2]}
+    lines = []
+    for line in existing.splitlines():
+        key = line.split(":", 1)[0]
+        lines.append(chosen.get(key, line))
+        if key == "programs":
+            lines.append(added)
+    return "\n".join(lines) + "\n"
 
 
 class UnderTheDaemon(SaverCase):
@@ -107,6 +158,39 @@ class UnderTheDaemon(SaverCase):
             pid = self.activate(daemon)
             self.assert_shows_the_scene(display, started, window, (0, 0, *PREVIEW))
             self.assert_ended_cleanly(daemon, pid, window_of_its_own=False)
+
+    def assert_readme_gives_the_hack(self, settings):
+        """Under the daemon with settings as its .xscreensaver, every activation
+        shows the hack, and the daemon starts no other."""
+        display = self.screen()
+        daemon = self.daemon(display)
+        daemon.start(settings=settings, verbose=True)
+        for _ in range(README_ACTIVATIONS):
+            daemon.command("-activate")
+            try:
+                pid = daemon.launched(README_LAUNCH)
+            except AssertionError as failure:
+                said = "\n".join(daemon.log().splitlines()[-30:])
+                raise AssertionError(f"{failure}; the daemon's last lines:\n{said}") from None
+            worker = parent_of(pid)
+            self.assert_shows_the_scene(display, time.monotonic())
+            self.assert_ended_cleanly(daemon, pid)
+            # The next activation waits, as a person's would, until the worker
+            # has faded the screen back in and gone.
+            wait_until(lambda: not alive(worker), README_LAUNCH, "the daemon's worker to finish unblanking")
+        started = [command for command in re.findall(r'forked "(.*?)"', daemon.log())
+                   if command != "xscreensaver-gl-visual"]
+        self.assertEqual(started, ["rosefall-saver --root"] * README_ACTIVATIONS, "the hacks the daemon started")
+
+    def test_the_readmes_lines_as_a_new_file(self):
+        whole, _ = readme_saver_blocks()
+        self.assert_readme_gives_the_hack(whole)
+
+    def test_the_readmes_line_added_to_a_settings_dialogs_file(self):
+        whole, added = readme_saver_blocks()
+        existing = settings_dialog_file()
+        self.assertGreater(existing.count("--root"), 100, "Debian's list of hacks")
+        self.assert_readme_gives_the_hack(follow_readme_into(existing, whole, added))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ the window manager's close."""
 import signal
 
 import saverdesk
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining, wait_until
 from saverdesk import SaverCase
 
 SIZE = (800, 600)
@@ -30,12 +30,11 @@ class OwnWindow(SaverCase):
                 self.assertEqual(area[2:], SIZE)
                 faces = saverdesk.panel_faces()
 
-                def scene():
-                    self.assert_running(hack)
-                    shot = display.screenshot()
+                def scene(shot):
                     return not saverdesk.scene_problems(shot, area, faces) and saverdesk.drops(shot, area)
 
-                wait_until(scene, saverdesk.SHOW_DEADLINE, "the scene in the hack's window")
+                wait_raining(display.screenshot, scene, saverdesk.SHOW_DEADLINE, hack,
+                             what="the scene in the hack's window")
                 display.xdotool("windowactivate", "--sync", window)
                 display.xdotool("mousemove", area[0] + 400, area[1] + 100)
                 for key in ("Escape", "Return", "space", "q"):

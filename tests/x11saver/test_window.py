@@ -9,7 +9,7 @@ import signal
 
 import saverdesk
 from rosefall_testing import panels
-from rosefall_testing.waiting import wait_until
+from rosefall_testing.waiting import wait_raining
 from saverdesk import SaverCase
 
 PREVIEW = (320, 240)
@@ -29,27 +29,25 @@ class InAGivenWindow(SaverCase):
             hack = self.hack(display, ["--root"], env_window=window)
         return display, parent, window, hack
 
-    def wait_for_scene(self, display, hack, area, drops_in=None, moved_from=None):
-        """Waits until the area shows the scene and drops (inside drops_in if
-        given, and other than the drops moved_from if given); returns the
-        screenshot and its drops."""
+    def scene_in(self, display, hack, area, drops_in=None, moved_from=None):
+        """The first screenshot where the area shows the scene and drops (inside
+        drops_in if given, and other than the drops moved_from if given), and its
+        drops."""
         faces = saverdesk.panel_faces()
 
-        def ready():
-            self.assert_running(hack)
-            shot = display.screenshot()
+        def rain(shot):
             if saverdesk.scene_problems(shot, area, faces):
                 return None
             lit = saverdesk.drops(shot, area, drops_in)
-            return (shot, lit) if lit and lit != moved_from else None
+            return lit if lit != moved_from else None
 
-        return wait_until(ready, saverdesk.SHOW_DEADLINE, f"the scene in {area}")
+        return wait_raining(display.screenshot, rain, saverdesk.SHOW_DEADLINE, hack, what=f"the scene in {area}")
 
     def test_fills_the_window_every_way_it_is_named(self):
         for how in ("-window-id", "decimal", "XSCREENSAVER_WINDOW"):
             with self.subTest(how=how):
                 display, parent, _, hack = self.start(PREVIEW, how)
-                shot, _ = self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+                shot, _ = self.scene_in(display, hack, (0, 0, *PREVIEW))
                 # No trace of the parent's own background: every pixel is the hack's.
                 self.assertEqual(shot.crop(0, 0, *PREVIEW).rgb.count(bytes(saverdesk.BLUE)), 0)
                 hack.send_signal(signal.SIGTERM)
@@ -61,21 +59,21 @@ class InAGivenWindow(SaverCase):
         for place in panels.places(96):
             part = saverdesk.visible(place, area)
             self.assertTrue(part and part[2:] != place[2:], f"{place} is not cut by {area}")
-        self.wait_for_scene(display, hack, area)
+        self.scene_in(display, hack, area)
 
     def test_follows_a_resize_both_ways(self):
         display, parent, _, hack = self.start(PREVIEW)
-        self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        self.scene_in(display, hack, (0, 0, *PREVIEW))
         self.assertEqual(parent.tell("resize 640 480"), "done")
         # Drops reach the grown part, and the first picture shows its top rows.
-        self.wait_for_scene(display, hack, (0, 0, 640, 480), drops_in=(0, 240, 640, 240))
+        self.scene_in(display, hack, (0, 0, 640, 480), drops_in=(0, 240, 640, 240))
         self.assertEqual(parent.tell("resize 200 100"), "done")
-        self.wait_for_scene(display, hack, (0, 0, 200, 100))
+        self.scene_in(display, hack, (0, 0, 200, 100))
         self.assertEqual(parent.tell("resize 1 1"), "done")
         # A pixel shows nothing to wait for: the hack must only keep running.
         self.assert_stays_running(hack, 0.3)
         self.assertEqual(parent.tell("resize 320 240"), "done")
-        self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        self.scene_in(display, hack, (0, 0, *PREVIEW))
 
     def test_runs_in_a_window_of_one_pixel(self):
         _, _, _, hack = self.start((1, 1))
@@ -85,15 +83,15 @@ class InAGivenWindow(SaverCase):
 
     def test_takes_no_input_from_the_window(self):
         display, parent, _, hack = self.start(PREVIEW)
-        self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        self.scene_in(display, hack, (0, 0, *PREVIEW))
         # The window's events, as every client has selected them together.
         self.assertEqual(parent.tell("masks"), "0x0")
         display.xdotool("mousemove", "--sync", 100, 100, "click", 1, "click", 3, "key", "Escape", "key", "q")
         # The hack reads what the server sent it before it draws its next frame:
         # frames drawn after the input show it was handled and ended nothing.
-        _, last = self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        _, last = self.scene_in(display, hack, (0, 0, *PREVIEW))
         for _ in range(3):
-            _, last = self.wait_for_scene(display, hack, (0, 0, *PREVIEW), moved_from=last)
+            _, last = self.scene_in(display, hack, (0, 0, *PREVIEW), moved_from=last)
         self.assert_running(hack)
         hack.send_signal(signal.SIGTERM)
         self.assertEqual(self.expect_end_by(hack, signal.SIGTERM, saverdesk.SIGNAL_DEADLINE), ("", ""))
@@ -102,19 +100,19 @@ class InAGivenWindow(SaverCase):
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=sig.name):
                 display, _, _, hack = self.start(saverdesk.SCREEN)
-                self.wait_for_scene(display, hack, (0, 0, *saverdesk.SCREEN))
+                self.scene_in(display, hack, (0, 0, *saverdesk.SCREEN))
                 hack.send_signal(sig)
                 self.assertEqual(self.expect_end_by(hack, sig, saverdesk.SIGNAL_DEADLINE), ("", ""))
 
     def test_the_window_destroyed_ends_it_with_status_0(self):
         display, parent, _, hack = self.start(PREVIEW)
-        self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        self.scene_in(display, hack, (0, 0, *PREVIEW))
         self.assertEqual(parent.tell("destroy"), "done")
         self.assertEqual(self.expect_exit(hack, 0, saverdesk.GONE_DEADLINE), ("", ""))
 
     def test_the_display_lost_ends_it_with_status_1(self):
         display, _, _, hack = self.start(PREVIEW)
-        self.wait_for_scene(display, hack, (0, 0, *PREVIEW))
+        self.scene_in(display, hack, (0, 0, *PREVIEW))
         display.kill()
         out, err = self.expect_exit(hack, 1, saverdesk.GONE_DEADLINE)
         self.assertEqual(out, "")
@@ -136,12 +134,8 @@ class OnTheRoot(SaverCase):
         full = (0, 0, *saverdesk.SCREEN)
         below = (0, 200, saverdesk.SCREEN[0], saverdesk.SCREEN[1] - 200)
 
-        def raining():
-            self.assert_running(hack)
-            shot = display.screenshot()
-            return shot if saverdesk.drops(shot, full, below) else None
-
-        shot = wait_until(raining, saverdesk.SHOW_DEADLINE, "drops on the screen")
+        shot, _ = wait_raining(display.screenshot, lambda shot: saverdesk.drops(shot, full, below),
+                               saverdesk.SHOW_DEADLINE, hack)
         self.assertTrue(shot.crop(0, 0, 300, 200).rgb == bytes(saverdesk.BLUE) * (300 * 200),
                         "the scene covers the window above it")
         for name, place, face in saverdesk.panel_faces():

@@ -10,8 +10,9 @@ and take the rest from here.
     program.WineProgram     the Windows build under Wine, on the same display
     program.WineServer      a prefix's wineserver, up before its programs start and ended after
     images.Image            an RGB screenshot, read from xwd or PNG, with pixel and region helpers
-    panels.PANELS           the two panels, from the window description's twips
+    panels.PANELS           the two panels' places and colours, as the program's panel tool gives them
     waiting.wait_until      polls a condition until a deadline, failing with a message
+    waiting.wait_raining    screenshots until the scene rains, the one wait for that
     case.DesktopCase        a unittest case whose displays and programs end with it
     xproto.Connection       a bare X client for what no X tool does
     xscreensaver.Daemon     the xscreensaver daemon as nobody, with the screen-saver hack as its only hack

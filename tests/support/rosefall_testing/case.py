@@ -6,9 +6,8 @@ import sys
 import unittest
 
 from .display import Display, WindowManager
-from .images import WHITE
 from .program import Program, WineProgram, WineServer
-from .waiting import wait_until
+from .waiting import wait_raining, wait_until
 
 # The paths a test file was given on its command line; set by main().
 OPTIONS = argparse.Namespace()
@@ -68,23 +67,12 @@ class DesktopCase(unittest.TestCase):
         """The program, once its window is viewable and shows drops."""
         program = self.program(display, [OPTIONS.rosefall, *args], **options)
         program.wait_window(timeout)
-        self.wait_for_drops(display, program, display.children(program.window), timeout)
+        pictures = display.children(program.window)
+        wait_raining(display.screenshot, lambda shot: shot.drops(pictures), timeout, program)
         return program
 
     def assert_running(self, program):
-        self.assertTrue(program.running(), f"the program ended with status {program.process.returncode}; "
-                                           f"stderr: {program.stderr()!r}")
-
-    def wait_for_drops(self, display, program, skip, timeout=15.0):
-        """The first screenshot with white drops outside the rectangles in skip,
-        and those drops' pixels."""
-        def drops():
-            self.assert_running(program)
-            shot = display.screenshot()
-            white = shot.points(WHITE, skip)
-            return (shot, white) if white else None
-
-        return wait_until(drops, timeout, "drops on the screen")
+        program.assert_running()
 
     def wait_for_frames(self, display, program, skip, frames=3, timeout=15.0, accept=None):
         """Screenshots until the drops outside skip have changed frames times in a
@@ -93,13 +81,13 @@ class DesktopCase(unittest.TestCase):
         program reads what the server sent it before it draws its next frame, so
         after a few frames whatever was sent before the first has been handled.
         With accept, the last must also satisfy accept(first, last)."""
-        first = self.wait_for_drops(display, program, skip, timeout)
+        first = wait_raining(display.screenshot, lambda shot: shot.drops(skip), timeout, program)
         seen = [first]
 
         def changed():
-            self.assert_running(program)
+            program.assert_running()
             shot = display.screenshot()
-            white = shot.points(WHITE, skip)
+            white = shot.drops(skip)
             if white and white != seen[-1][1]:
                 seen.append((shot, white))
             return len(seen) > frames and (accept is None or accept(first, seen[-1]))
@@ -112,12 +100,17 @@ class DesktopCase(unittest.TestCase):
         show on the screen, such as while its window is unmapped."""
         self.assertIsNone(program.ended_within(quiet), f"the program ended; stderr: {program.stderr()!r}")
 
-    def assert_exit(self, program, status, within):
-        """The program ends within the time with status, by its own exit; returns
-        what it wrote to stdout and stderr."""
+    def assert_exit(self, program, status, within=0.0):
+        """The program ends within the time (by default it has already) with
+        status, by its own exit, leaving no core file and, where its process
+        group is its own, nothing of that group running; returns what it wrote to
+        stdout and stderr."""
         code = program.wait_exit(within)
         self.assertGreaterEqual(code, 0, f"the program was killed by signal {-code}; stderr: {program.stderr()!r}")
         self.assertEqual(code, status, f"exit status; stderr: {program.stderr()!r}")
+        self.assertEqual(program.core_files(), [], "the program left a core file")
+        if program.owns_its_group:
+            self.assertFalse(program.group_alive(), "a process of the program's group is still running")
         return program.stdout().decode(errors="replace"), program.stderr().decode(errors="replace")
 
 

@@ -247,9 +247,7 @@ class WindowManager:
             self.process.wait(10)
 
     def close(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
         if self.process:
-            self.process.wait()
+            end_process(self.process, 5)
         if self.own_home:
             shutil.rmtree(self.home, ignore_errors=True)

@@ -76,6 +76,11 @@ class Image:
         """The set of (x, y) of one colour (not black), outside the rectangles in skip."""
         return {(x, y) for x, y in self.lit(skip) if self.pixel(x, y) == colour}
 
+    def drops(self, skip=()):
+        """The white pixels outside the rectangles in skip: on the program's black
+        surface, its drops."""
+        return self.points(WHITE, skip)
+
     def colours(self, skip=()):
         """The colours outside the rectangles in skip, with their pixel counts;
         the skipped pixels are not counted, whatever colour they are."""

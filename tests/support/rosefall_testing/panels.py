@@ -1,62 +1,93 @@
-"""The two panels as the window description gives them, in twips, read from
-scene/description.cpp so that no test keeps its own copy; and their places in
-pixels at a logical dpi, rounded to the nearest pixel as the hosts do."""
+"""The two panels as the program's own session places and colours them, asked
+of the program's panel tool (tests/e2e/panel_face.cpp) rather than restated
+here: their places in pixels at a logical dpi and their BackColors as the
+platform shows them; and what a panel shows, by the host's own decoder. A test
+reads the table the tool wrote for the run, named by ROSEFALL_PANELS; a
+benchmark runs the tool itself first (use_tool)."""
 
-import math
 import os
-import re
 import subprocess
 from dataclasses import dataclass
 
-from .images import BLACK, Image, Rect
+from .images import Image, Rect
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scene", "description.cpp")
-# The BackColors the description names, as both hosts show them: system colour 7
-# (menu text) is black in X's scheme and in Wine's default one.
-BACK_COLOURS = {"kBlack": BLACK, "kSystemMenuText": BLACK}
-PANEL = re.compile(r'\.name = "(?P<name>\w+)",\s*\.back_color = (?P<back>\w+),.*?'
-                   r"\.place = \{\.left = (?P<left>\d+), \.top = (?P<top>\d+), "
-                   r"\.width = (?P<width>\d+), \.height = (?P<height>\d+)\}", re.S)
+TABLE = "ROSEFALL_PANELS"  # the environment variable naming the table's file
+DPIS = ("96", "120", "144", "192", "288")  # the logical dpis the table holds: what the tests run at,
+# the browser's device scales 1, 1.25, 1.5, 2 and 3 among them
 
 
 @dataclass(frozen=True)
 class Panel:
     name: str  # Picture1 or Picture2, and its picture is assets/picture1.gif or picture2.gif
-    back: tuple
-    twips: tuple  # left, top, width, height
+    back: tuple  # its BackColor as (r, g, b)
+    places: dict  # its place at each dpi of the table
 
     @property
     def gif(self):
         return self.name.lower() + ".gif"
 
     def face(self, tool, assets, width, height):
-        """What the panel shows at a size, by the host's own decoder: tool is the
-        rosefall_panel_face program, assets the folder of the pictures."""
-        data = subprocess.run([tool, os.path.join(assets, self.gif), str(width), str(height)],
+        """What the panel shows at a size, its picture 1:1 on its BackColor, by
+        the host's own decoder: tool is the rosefall_panel_face program, assets
+        the folder of the pictures."""
+        back = "%02x%02x%02x" % self.back
+        data = subprocess.run([tool, "face", os.path.join(assets, self.gif), str(width), str(height), back],
                               capture_output=True, check=True).stdout
         return Image.from_ppm(data)
 
     def place(self, dpi=96):
         """Where the panel is on the screen at a logical dpi."""
-        twips_per_pixel = 1440 / round(dpi)
-        return Rect(*(math.floor(t / twips_per_pixel + 0.5) for t in self.twips))
+        try:
+            return self.places[round(dpi)]
+        except KeyError:
+            raise RuntimeError(f"the panels' table has no places at {dpi} dpi, only at {sorted(self.places)}") from None
 
 
-def _read(path=SOURCE):
-    with open(path, encoding="utf-8") as source:
-        found = [Panel(m["name"], BACK_COLOURS[m["back"]], tuple(int(m[k]) for k in ("left", "top", "width", "height")))
-                 for m in PANEL.finditer(source.read())]
-    if len(found) != 2:
-        raise RuntimeError(f"{path}: found {len(found)} panels, not 2")
-    return tuple(sorted(found, key=lambda panel: panel.name))
+def _parse(text, source):
+    """The panels from the tool's table: lines of NAME DPI X Y WIDTH HEIGHT RRGGBB."""
+    places, backs = {}, {}
+    for line in text.splitlines():
+        name, dpi, x, y, width, height, back = line.split()
+        places.setdefault(name, {})[int(dpi)] = Rect(int(x), int(y), int(width), int(height))
+        backs[name] = tuple(bytes.fromhex(back))
+    if len(places) != 2:
+        raise RuntimeError(f"{source}: {len(places)} panels, not 2")
+    return tuple(Panel(name, backs[name], places[name]) for name in sorted(places))
 
 
-PANELS = _read()  # Picture1, then Picture2
+_panels = None  # Picture1, then Picture2, once read
+
+
+def use_tool(command, env=None):
+    """Takes the panels from the panel tool, run now as command (the tool, with
+    Wine in front for the Windows one), for a script run outside ctest."""
+    global _panels
+    done = subprocess.run([*command, "table", *DPIS], env=env, capture_output=True, text=True, check=True)
+    _panels = _parse(done.stdout, command[-1])
+
+
+def all_panels():
+    """The panels, Picture1's first, from the run's table."""
+    global _panels
+    if _panels is None:
+        path = os.environ.get(TABLE)
+        if not path:
+            raise RuntimeError(f"{TABLE} names no panel table: run the test through ctest")
+        with open(path, encoding="ascii") as table:
+            _panels = _parse(table.read(), path)
+    return _panels
+
+
+def __getattr__(name):
+    # PANELS reads the table when it is first used, not when this is imported.
+    if name == "PANELS":
+        return all_panels()
+    raise AttributeError(name)
 
 
 def places(dpi=96):
     """The panels' places at a dpi, Picture1's first."""
-    return [panel.place(dpi) for panel in PANELS]
+    return [panel.place(dpi) for panel in all_panels()]
 
 
 def between(dpi=96):

@@ -23,17 +23,39 @@ def _allow_core_dumps():
         resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
 
-def end_process(process, grace):
-    """Ends a process the test started, gently first: SIGTERM, then SIGKILL if
-    it is still there after grace seconds; it is reaped either way."""
-    if process.poll() is not None:
-        return
-    process.terminate()
+def group_alive(pid):
+    """Whether anything of the process group that pid leads is still running."""
     try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+        os.killpg(pid, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
+def end_process(process, grace, group=False):
+    """The one way a process the test started is ended: gently first, SIGTERM,
+    then SIGKILL if it is still there after grace seconds (at once with no
+    grace); with group, the signals go to everything of the process group it
+    leads. It is reaped either way."""
+    def alive():
+        return process.poll() is None or (group and group_alive(process.pid))
+
+    def send(sig):
+        with contextlib.suppress(ProcessLookupError):
+            if group:
+                os.killpg(process.pid, sig)
+            else:
+                process.send_signal(sig)
+
+    if not alive():
+        return
+    if grace:
+        send(signal.SIGTERM)
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            process.wait(grace)
+    if alive():
+        send(signal.SIGKILL)
+    process.wait()
 
 
 class Program:
@@ -44,6 +66,9 @@ class Program:
     answers each line it is told with a line (see tell); with stdin=subprocess.PIPE
     only its input is, written a line at a time (see write_line), and what it
     answers goes to its output file."""
+
+    # Whether everything of its process group is its own, gone when it ends.
+    owns_its_group = True
 
     def __init__(self, display, argv, env=None, cwd=None, title="Form1", preexec=None, shell_redirect="",
                  talk=False, stdin=subprocess.DEVNULL):
@@ -117,6 +142,12 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
+    def assert_running(self):
+        """Fails, saying how it ended, once the program has ended."""
+        if not self.running():
+            raise AssertionError(f"the program ended with status {self.process.returncode}; "
+                                 f"stderr: {self.stderr()!r}")
+
     def ended_within(self, seconds):
         """The exit status if the program ended within the time, else None."""
         try:
@@ -144,16 +175,9 @@ class Program:
         with open(self._path("stderr"), "rb") as f:
             return f.read()
 
-    def stderr_lines(self):
-        return self.stderr().decode(errors="replace").splitlines()
-
     def group_alive(self):
         """Whether anything of the program's process group is still running."""
-        try:
-            os.killpg(self.pid, 0)
-        except ProcessLookupError:
-            return False
-        return True
+        return group_alive(self.pid)
 
     def core_files(self):
         return [name for name in os.listdir(self.cwd) if name.startswith("core")]
@@ -162,12 +186,8 @@ class Program:
         self.process.send_signal(sig)
 
     def close(self):
-        """Ends the program and everything of its group, and removes its files."""
-        if self.group_alive():
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(self.pid, signal.SIGKILL)
-        with contextlib.suppress(subprocess.TimeoutExpired):
-            self.process.wait(10)
+        """Ends the program and everything of its group at once, and removes its files."""
+        end_process(self.process, 0, group=True)
         for pipe in (self.process.stdin, self.process.stdout):
             if pipe:
                 with contextlib.suppress(OSError):
@@ -232,6 +252,10 @@ class WineProgram(Program):
     """A Windows program under Wine on the display, in an initialised prefix whose
     server is already up (see WineServer). Without one given, the program has a
     server of its own, ended with it, so that the next run starts afresh."""
+
+    # Wine's own helper processes, such as the one that shows its desktop, may
+    # start from the program and outlive it in its group.
+    owns_its_group = False
 
     def __init__(self, display, wine, prefix, exe, args=(), title="Form1", server=None, **options):
         self.display = display

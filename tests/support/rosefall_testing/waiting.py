@@ -1,4 +1,5 @@
-"""The one way the tests wait: for a condition, with a deadline and a message."""
+"""The one way the tests wait: for a condition, with a deadline and a message;
+and, on it, the one wait for the scene to rain, whatever shows the scene."""
 
 import time
 
@@ -19,3 +20,28 @@ def wait_until(predicate, timeout, message, interval=0.05):
         if time.monotonic() > deadline:
             raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {message}")
         time.sleep(interval)
+
+
+def wait_raining(screenshot, rain, timeout, program=None, why_not=None, what="drops on the screen",
+                 interval=0.05):
+    """Takes screenshots (screenshot() is an X screen's, a window's or a
+    browser's) until rain(shot) finds the scene raining in one, and returns that
+    screenshot and what rain found (the drops' pixels, say, or a reading of the
+    whole scene; anything false while it does not rain). With program, the wait
+    fails at once when the program ends. When the time runs out, the failure
+    also says why_not(the last screenshot), if given."""
+    last = []
+
+    def raining():
+        if program is not None:
+            program.assert_running()
+        last[:] = [screenshot()]
+        found = rain(last[0])
+        return (last[0], found) if found else None
+
+    try:
+        return wait_until(raining, timeout, what, interval)
+    except WaitTimeout as timed_out:
+        if why_not is None or not last:
+            raise
+        raise WaitTimeout(f"{timed_out}: {why_not(last[0])}") from None

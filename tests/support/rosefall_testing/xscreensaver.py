@@ -109,13 +109,15 @@ class Daemon:
         return ["runuser", "-u", USER, "--", "env", *(["-i", f"PATH={self.bin}:/usr/bin:/bin"] if clean else []),
                 f"HOME={self.home}", f"DISPLAY={self.display.name}", *argv]
 
-    def start(self, command=None, verbose=False):
-        """The daemon, with only command (by default the hack on the root) in its list."""
-        command = command or f"{os.path.basename(self.hack)} --root"
-        settings = os.path.join(self.home, ".xscreensaver")
-        with open(settings, "w") as out:
-            out.write(SETTINGS.format(command=command))
-        self._give(settings, 0o644)
+    def start(self, command=None, verbose=False, settings=None):
+        """The daemon, with only command (by default the hack on the root) in its
+        list; or, given settings, with that text as its whole .xscreensaver."""
+        if settings is None:
+            settings = SETTINGS.format(command=command or f"{os.path.basename(self.hack)} --root")
+        path = os.path.join(self.home, ".xscreensaver")
+        with open(path, "w") as out:
+            out.write(settings)
+        self._give(path, 0o644)
         argv = self._as_user(["xscreensaver", "-no-splash", *(["-verbose"] if verbose else [])], clean=True)
         self.program = Program(self.display, argv, cwd=self.home)
         wait_until(lambda: not self.program.running() or self.command("-version", check=False), START_DEADLINE,
