@@ -148,11 +148,15 @@ endmacro()
 # (Debian's msitools) builds it from packaging/windows/rosefall.wxs with
 #   cmake --build --preset windows --target msi
 # into the build folder. wixl reads the files it packs relative to the .wxs, so
-# they are gathered beside a copy of it first.
+# they are gathered beside a copy of it first. Without wixl the programs still
+# build, and the target says what to install.
 function(rosefall_windows_msi)
   find_program(ROSEFALL_WIXL wixl)
   if(NOT ROSEFALL_WIXL)
-    message(FATAL_ERROR "wixl builds the Windows installer: install wixl (scripts/setup does)")
+    add_custom_target(msi COMMAND sh -c "echo \"$0\" >&2; exit 1"
+                                  "wixl builds the Windows installer: install the Debian package wixl (scripts/setup tests does)"
+                      VERBATIM)
+    return()
   endif()
   get_directory_property(icon DIRECTORY ${PROJECT_SOURCE_DIR}/host/win32 DEFINITION ROSEFALL_ICON)
   set(wxs ${PROJECT_SOURCE_DIR}/packaging/windows/rosefall.wxs)
