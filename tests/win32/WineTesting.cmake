@@ -6,7 +6,7 @@
 set(ROSEFALL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
 rosefall_test_tools(WINE)
 if(NOT EXISTS ${ROSEFALL_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  list(APPEND ROSEFALL_MISSING "GoogleTest's sources (Debian package googletest)")
+  list(APPEND ROSEFALL_MISSING "GoogleTest's sources=googletest")
 endif()
 if(ROSEFALL_MISSING)
   set(ROSEFALL_UNIT_TEST_MISSING ${ROSEFALL_MISSING})
