@@ -2,15 +2,15 @@
 # with the cross toolchain, and every test program run under Wine in a prefix of
 # the build tree's own, so that no test touches ~/.wine or another build's prefix.
 
-# Without either, each unit test is a stand-in that says what to install.
+# Without Wine or those sources, each unit test is a stand-in that says what to install.
 set(ROSEFALL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
 rosefall_test_tools(WINE)
 if(NOT EXISTS ${ROSEFALL_GOOGLETEST_SOURCE}/CMakeLists.txt)
   list(APPEND ROSEFALL_MISSING "GoogleTest's sources=googletest")
 endif()
-if(ROSEFALL_MISSING)
-  set(ROSEFALL_UNIT_TEST_MISSING ${ROSEFALL_MISSING})
-  set(ROSEFALL_MISSING)
+set(ROSEFALL_UNIT_TEST_MISSING ${ROSEFALL_MISSING})
+unset(ROSEFALL_MISSING)
+if(ROSEFALL_UNIT_TEST_MISSING)
   return()
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
