@@ -47,22 +47,26 @@ function(rosefall_gzip name)
     VERBATIM)
 endfunction()
 
-# The hicolor PNGs, rendered from the one drawing of the icon.
+# The hicolor PNGs, rendered from the one drawing of the icon as they are
+# installed, straight into the install tree (so that installs into two prefixes
+# at once share nothing): a build of the programs needs no renderer, an install
+# or a package needs rsvg-convert.
 function(rosefall_render_icons)
-  find_program(ROSEFALL_RSVG_CONVERT rsvg-convert)
-  if(NOT ROSEFALL_RSVG_CONVERT)
-    message(FATAL_ERROR "rsvg-convert renders the icons: install librsvg2-bin (scripts/setup does)")
-  endif()
   set(svg ${ROSEFALL_PACKAGING_SOURCE}/rosefall.svg)
-  foreach(size ${ROSEFALL_ICON_SIZES})
-    set(png ${ROSEFALL_PACKAGING_BINARY}/icons/${size}x${size}/rosefall.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${ROSEFALL_PACKAGING_BINARY}/icons/${size}x${size}
-      COMMAND ${ROSEFALL_RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${svg}
-      DEPENDS ${svg}
-      VERBATIM)
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-  endforeach()
+  install(CODE "
+    find_program(ROSEFALL_RSVG_CONVERT rsvg-convert)
+    if(NOT ROSEFALL_RSVG_CONVERT)
+      message(FATAL_ERROR \"rsvg-convert renders the icons: install the Debian package librsvg2-bin (scripts/setup tests does)\")
+    endif()
+    foreach(size ${ROSEFALL_ICON_SIZES})
+      set(apps \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/\${size}x\${size}/apps\")
+      message(STATUS \"Installing: \${apps}/rosefall.png\")
+      file(MAKE_DIRECTORY \${apps})
+      execute_process(COMMAND \${ROSEFALL_RSVG_CONVERT} --width \${size} --height \${size}
+                              --output \${apps}/rosefall.png ${svg}
+                      COMMAND_ERROR_IS_FATAL ANY)
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${apps}/rosefall.png)
+    endforeach()")
   install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endfunction()
 
@@ -77,11 +81,9 @@ function(rosefall_install_linux_files)
   endforeach()
   rosefall_render_icons()
   set(built ${ROSEFALL_PACKAGING_BINARY})
-  set(icons ${ROSEFALL_ICON_SIZES})
-  list(TRANSFORM icons REPLACE "(.+)" "${built}/icons/\\1x\\1/rosefall.png")
   set(pages_gz ${pages})
   list(TRANSFORM pages_gz REPLACE "(.+)" "${built}/\\1.gz")
-  add_custom_target(rosefall_packaging_files ALL DEPENDS ${pages_gz} ${built}/changelog.gz ${icons})
+  add_custom_target(rosefall_packaging_files ALL DEPENDS ${pages_gz} ${built}/changelog.gz)
 
   install(FILES ${ROSEFALL_PACKAGING_SOURCE}/rosefall.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${built}/${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -146,11 +148,15 @@ endmacro()
 # (Debian's msitools) builds it from packaging/windows/rosefall.wxs with
 #   cmake --build --preset windows --target msi
 # into the build folder. wixl reads the files it packs relative to the .wxs, so
-# they are gathered beside a copy of it first.
+# they are gathered beside a copy of it first. Without wixl the programs still
+# build, and the target says what to install.
 function(rosefall_windows_msi)
   find_program(ROSEFALL_WIXL wixl)
   if(NOT ROSEFALL_WIXL)
-    message(FATAL_ERROR "wixl builds the Windows installer: install wixl (scripts/setup does)")
+    add_custom_target(msi COMMAND sh -c "echo \"$0\" >&2; exit 1"
+                                  "wixl builds the Windows installer: install the Debian package wixl (scripts/setup tests does)"
+                      VERBATIM)
+    return()
   endif()
   get_directory_property(icon DIRECTORY ${PROJECT_SOURCE_DIR}/host/win32 DEFINITION ROSEFALL_ICON)
   set(wxs ${PROJECT_SOURCE_DIR}/packaging/windows/rosefall.wxs)

@@ -20,5 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Debian installs the 64-bit loader outside PATH; /usr/bin/wine finds it too.
-find_program(ROSEFALL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ROSEFALL_WINE})
+# Only the tests run what is built, so the programs build without Wine.
+find_program(ROSEFALL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(ROSEFALL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ROSEFALL_WINE})
+endif()

@@ -25,6 +25,8 @@ class Com {
   Com() = default;
   Com(const Com&) = delete;
   Com& operator=(const Com&) = delete;
+  Com(Com&&) = delete;
+  Com& operator=(Com&&) = delete;
   ~Com() {
     if (pointer_ != nullptr) pointer_->Release();
   }
@@ -42,6 +44,8 @@ class ComScope {
   ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
   ComScope(const ComScope&) = delete;
   ComScope& operator=(const ComScope&) = delete;
+  ComScope(ComScope&&) = delete;
+  ComScope& operator=(ComScope&&) = delete;
   ~ComScope() {
     if (SUCCEEDED(result_)) CoUninitialize();
   }

@@ -14,11 +14,10 @@ constexpr UINT kFinestSystemTickMs = 1;
 
 }  // namespace
 
-Pacer::Pacer() {
+Pacer::Pacer() : timer_(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS)) {
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   frequency_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-  timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
   if (timer_ != nullptr) return;
   // A normal waitable timer wakes on the system tick, by default as coarse as
   // the period itself; ask for the finest tick while the program runs.

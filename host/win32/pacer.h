@@ -14,6 +14,8 @@ class Pacer {
   Pacer();
   Pacer(const Pacer&) = delete;
   Pacer& operator=(const Pacer&) = delete;
+  Pacer(Pacer&&) = delete;
+  Pacer& operator=(Pacer&&) = delete;
   ~Pacer();
 
   // The performance counter, in nanoseconds.

@@ -1,5 +1,5 @@
 # Shared by the install tests: failures are counted and reported together, and a
-# missing tool fails the test by name, since scripts/setup installs all of them.
+# missing tool fails the test by name, since scripts/setup tests installs all of them.
 failures=0
 
 fail() {
@@ -13,7 +13,7 @@ require_tools() {
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    echo "FAIL: missing ${missing[*]}: run scripts/setup (scripts/packages/preview.txt lists them)"
+    echo "FAIL: missing ${missing[*]}: run scripts/setup tests (scripts/packages/preview.txt lists them)"
     exit 1
   fi
 }

@@ -10,9 +10,9 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# setpriv and script come with util-linux, which scripts/setup installs.
+# setpriv and script come with util-linux, which scripts/setup tests installs.
 for tool in setpriv script; do
-  command -v "$tool" >/dev/null || { echo "FAIL: missing $tool: run scripts/setup"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "FAIL: missing $tool: run scripts/setup tests"; exit 1; }
 done
 
 # run ARGS...: runs the recorder in $work, setting status, out and err.

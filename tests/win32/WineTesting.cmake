@@ -2,7 +2,17 @@
 # with the cross toolchain, and every test program run under Wine in a prefix of
 # the build tree's own, so that no test touches ~/.wine or another build's prefix.
 
+# Without Wine or those sources, each unit test is a stand-in that says what to install.
 set(ROSEFALL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
+rosefall_test_tools(WINE)
+if(NOT EXISTS ${ROSEFALL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  list(APPEND ROSEFALL_MISSING "GoogleTest's sources=googletest")
+endif()
+set(ROSEFALL_UNIT_TEST_MISSING ${ROSEFALL_MISSING})
+unset(ROSEFALL_MISSING)
+if(ROSEFALL_UNIT_TEST_MISSING)
+  return()
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${ROSEFALL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)

@@ -12,8 +12,9 @@ from dataclasses import dataclass
 from .images import Image, Rect
 
 TABLE = "ROSEFALL_PANELS"  # the environment variable naming the table's file
-DPIS = ("96", "120", "144", "192", "288")  # the logical dpis the table holds: what the tests run at,
-# the browser's device scales 1, 1.25, 1.5, 2 and 3 among them
+# The logical dpis the table holds: what the tests run at, the browser's device
+# scales 1, 1.25, 1.5, 2 and 3 and Firefox's zoom of 120 % (115 dpi) among them.
+DPIS = ("96", "115", "120", "144", "192", "288")
 
 
 @dataclass(frozen=True)
