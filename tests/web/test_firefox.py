@@ -46,12 +46,20 @@ class FirefoxCase(DesktopCase):
         """The first screenshot that shows drops, and their pixels."""
         return wait_raining(self.desktop.screenshot, lambda shot: shot.lit(self.places()), 10)
 
-    def assert_pictures_and_rain(self, shot, lit):
+    def wrong_picture(self, shot):
+        """What differs first between a panel on the screenshot and its picture
+        at this scale, or None where both are exact."""
         for panel in panels.PANELS:
             x, y, w, h = place = panel.place(96 * self.scale)
             wrong = shot.crop(x, y, w, h).differences(face(panel, w, h))
             if wrong:
-                self.fail(f"{panel.gif} at {tuple(place)}: {len(wrong)} pixels differ, first at {wrong[0]}")
+                return f"{panel.gif} at {tuple(place)}: {len(wrong)} pixels differ, first at {wrong[0]}"
+        return None
+
+    def assert_pictures_and_rain(self, shot, lit):
+        wrong = self.wrong_picture(shot)
+        if wrong:
+            self.fail(wrong)
         stray = set(shot.colours()) - page_colours()
         self.assertFalse(stray, f"{len(stray)} colours neither a picture's nor a drop's")
         boxes = clusters(lit)
@@ -126,7 +134,12 @@ class FirefoxScaled(FirefoxCase):
             return sizes[:1] + sorted(sizes[1:])
 
         wait_until(lambda: canvases() == expected, 5, f"the surface to be the screen and the panels {expected[1:]}")
-        shot, lit = self.wait_for_rain()
+        # The canvases take their new sizes before the screen shows them drawn
+        # at their new places: the screen catches up within a few frames.
+        shot, lit = wait_raining(self.desktop.screenshot,
+                                 lambda shot: self.wrong_picture(shot) is None and shot.lit(self.places()), 5,
+                                 what="the pictures exact at their places at the new ratio",
+                                 why_not=self.wrong_picture)
         keep(shot, "web-firefox-zoomed")
         self.assert_pictures_and_rain(shot, lit)
         self.assert_running()
