@@ -300,3 +300,63 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
   }
   EXPECT_GT(lit, 1000U);
 }
+
+// What the changes promise the backends, whatever a routine writes: batches in
+// ascending colour, none empty and none twice, each batch's points in row order
+// and each row in column order, every pixel in one batch at most, and together
+// exactly what the routine changed. Routines of every length, up to one past
+// what the model counts in 16 bits, in several colours, over a wide surface.
+TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
+  constexpr int kWidth = 2000;
+  constexpr int kHeight = 300;
+  struct Case {
+    const char* what;
+    int routines;
+    int writes;   // per routine
+    int colours;  // drawn with, the background among them
+  };
+  const Case cases[] = {
+      {"short routines in two colours", 40, 30, 2},
+      {"drop-sized routines in five colours", 40, 300, 5},
+      {"a routine longer than 16-bit counts reach", 2, 70000, 4},
+  };
+  for (const Case& c : cases) {
+    host::SurfaceModel model(kWidth, kHeight, kBlack);
+    std::vector<host::Colour> truth(static_cast<std::size_t>(kWidth * kHeight), kBlack);
+    std::vector<host::Colour> screen = truth;
+    std::uint64_t state = 99;
+    const auto next = [&](int below) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<int>((state >> 33U) % static_cast<std::uint64_t>(below));
+    };
+    for (int routine = 0; routine < c.routines; ++routine) {
+      for (int i = 0; i < c.writes; ++i) {
+        // Now and then the same row or column many times over.
+        const int x = next(4) == 0 ? 7 : next(kWidth);
+        const int y = next(4) == 0 ? 150 : next(kHeight);
+        const host::Colour colour = next(c.colours) * 0x030201U;  // 0, the background, is one of them
+        model.Set(x, y, colour);
+        truth[static_cast<std::size_t>(y * kWidth + x)] = colour;
+      }
+      std::vector<host::Colour> before = screen;
+      const auto changes = model.TakeChanges();
+      for (std::size_t b = 0; b < changes.size(); ++b) {
+        const host::ColourChange& change = changes[b];
+        ASSERT_FALSE(change.points.empty()) << c.what;
+        if (b > 0) ASSERT_LT(changes[b - 1].colour, change.colour) << c.what;
+        for (std::size_t i = 0; i < change.points.size(); ++i) {
+          const host::PixelPoint& p = change.points[i];
+          if (i > 0) {
+            const host::PixelPoint& q = change.points[i - 1];
+            ASSERT_TRUE(q.y < p.y || (q.y == p.y && q.x < p.x)) << c.what << ": out of order at " << i;
+          }
+          auto& pixel = screen[static_cast<std::size_t>(p.y * kWidth + p.x)];
+          ASSERT_EQ(pixel, before[static_cast<std::size_t>(p.y * kWidth + p.x)]) << c.what << ": sent twice";
+          ASSERT_NE(pixel, change.colour) << c.what << ": a change that changes nothing";
+          pixel = change.colour;
+        }
+      }
+      ASSERT_TRUE(screen == truth) << c.what << ", routine " << routine;
+    }
+  }
+}
