@@ -343,7 +343,9 @@ TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
       for (std::size_t b = 0; b < changes.size(); ++b) {
         const host::ColourChange& change = changes[b];
         ASSERT_FALSE(change.points.empty()) << c.what;
-        if (b > 0) ASSERT_LT(changes[b - 1].colour, change.colour) << c.what;
+        if (b > 0) {
+          ASSERT_LT(changes[b - 1].colour, change.colour) << c.what;
+        }
         for (std::size_t i = 0; i < change.points.size(); ++i) {
           const host::PixelPoint& p = change.points[i];
           if (i > 0) {
