@@ -304,8 +304,9 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
 // What the changes promise the backends, whatever a routine writes: batches in
 // ascending colour, none empty and none twice, each batch's points in row order
 // and each row in column order, every pixel in one batch at most, and together
-// exactly what the routine changed. Routines of every length, up to one past
-// what the model counts in 16 bits, in several colours, over a wide surface.
+// exactly what the routine changed. Routines of every length, up to one of
+// 70000 writes (more than 16-bit counts hold), in several colours, over a wide
+// surface.
 TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
   constexpr int kWidth = 2000;
   constexpr int kHeight = 300;
@@ -318,7 +319,7 @@ TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
   const Case cases[] = {
       {"short routines in two colours", 40, 30, 2},
       {"drop-sized routines in five colours", 40, 300, 5},
-      {"a routine longer than 16-bit counts reach", 2, 70000, 4},
+      {"routines longer than 16-bit counts reach", 2, 70000, 4},
   };
   for (const Case& c : cases) {
     host::SurfaceModel model(kWidth, kHeight, kBlack);
