@@ -12,27 +12,6 @@
 // A mark the page's timeline carries from the first frame that shows a drop.
 EM_JS(void, page_mark_first_frame, (), { performance.mark('rosefall-first-frame'); });
 
-// The runs of one colour, each a rectangle one pixel high, filled as one path
-// per tile: the canvas takes one drawing call for each tile and colour.
-EM_JS(void, page_fill_runs, (std::uint32_t fill, const std::int32_t* runs, int count), {
-  const style = 'rgb(' + (fill & 255) + ',' + ((fill >> 8) & 255) + ',' + ((fill >> 16) & 255) + ')';
-  const tiles = Module['page'].lists[0];
-  let context = null;
-  let tile = -1;
-  for (let i = 0; i < count; ++i) {
-    const at = (runs >> 2) + 4 * i;
-    if (HEAP32[at] != tile) {
-      if (context) context.fill();
-      tile = HEAP32[at];
-      context = tiles[tile].context;
-      context.fillStyle = style;
-      context.beginPath();
-    }
-    context.rect(HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3], 1);
-  }
-  if (context) context.fill();
-});
-
 EM_JS(void, page_console_error, (const char* line), { console.error(UTF8ToString(line)); });
 
 namespace host::web {
@@ -41,8 +20,6 @@ namespace {
 constexpr double kNanosPerMilli = 1e6;
 
 }  // namespace
-
-#ifndef ROSEFALL_WEB_PAINT_RUNS
 
 namespace {
 
@@ -95,36 +72,6 @@ void Page::Flush() {
   }
   touched_.clear();
 }
-
-#else
-
-// The variant that paints each colour's runs of pixels as canvas rectangles.
-void Page::Paint(std::span<const ColourChange> changes) {
-  const int width = viewport_.width;
-  for (const ColourChange& change : changes) {
-    runs_.clear();
-    int last_x = -2;
-    int last_y = -1;
-    int last_tile = -1;
-    for (const PixelPoint& p : change.points) {
-      const int tile = TileOf(p.x, p.y, width, kTileSide);
-      if (p.y == last_y && p.x == last_x + 1 && tile == last_tile) {
-        ++runs_.back();
-      } else {
-        const PixelRect& place = tiles_[static_cast<std::size_t>(tile)];
-        runs_.insert(runs_.end(), {tile, p.x - place.x, p.y - place.y, 1});
-      }
-      last_x = p.x;
-      last_y = p.y;
-      last_tile = tile;
-    }
-    page_fill_runs(CanvasBytes(change.colour), runs_.data(), static_cast<int>(runs_.size() / 4));
-  }
-}
-
-void Page::Flush() {}
-
-#endif
 
 void PageSink::Paint(std::span<const ColourChange> changes) {
   page_.Paint(changes);

@@ -35,24 +35,16 @@ struct Viewport {
 // keeps what the surface shows, so that a changed area is sent whole.
 class Page {
  public:
-  // A tile's side in device pixels: each tile is a canvas of its own. By
-  // default one canvas takes the whole surface: in Chromium's software
-  // compositing every canvas changed in a frame costs more than the pixels it
-  // adds, and a grid of small canvases measured dearer than one over the
-  // viewport (bench/web/bench.py, with the variants bench/web builds).
-#ifdef ROSEFALL_WEB_TILE_SIDE
-  static constexpr int kTileSide = ROSEFALL_WEB_TILE_SIDE;
-#else
+  // A tile's side in device pixels: each tile is a canvas of its own. One
+  // canvas takes the whole surface: in Chromium's software compositing every
+  // canvas changed in a frame costs more than the pixels it adds, and grids of
+  // 128- to 512-pixel canvases measured dearer than one over the viewport
+  // (bench/web/bench.py).
   static constexpr int kTileSide = 1 << 16;
-#endif
   // The side of the cells a tile's changes are gathered by: each cell with a
   // change is sent as the rectangle around its changes, one putImageData each.
   // Smaller cells send fewer unchanged pixels, larger ones make fewer calls.
-#ifdef ROSEFALL_WEB_CELL_SIDE
-  static constexpr int kCellSide = ROSEFALL_WEB_CELL_SIDE;
-#else
   static constexpr int kCellSide = 64;
-#endif
   static_assert(kTileSide % kCellSide == 0);
 
   Page() = default;
@@ -89,7 +81,6 @@ class Page {
   std::vector<std::uint32_t> shown_;  // what the surface shows, row by row, canvas bytes
   std::vector<PixelRect> dirty_;      // per cell, the bounds of this routine's changes
   std::vector<int> touched_;          // the cells with a non-empty dirty rectangle
-  std::vector<std::int32_t> runs_;    // tile, x, y, length of each run of one colour
   std::vector<std::uint32_t> block_;  // one rectangle's bytes on their way to a canvas
 };
 

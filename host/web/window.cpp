@@ -102,13 +102,10 @@ EM_JS(void, page_show_line, (const char* line), {
 namespace host::web {
 namespace {
 
-// Whether the surface's canvases are low-latency ones; the benchmark's variant
-// without measures what that saves.
-#ifdef ROSEFALL_WEB_SYNCHRONIZED
-constexpr bool kLowLatency = false;
-#else
+// The surface's canvases are low-latency ones: in software compositing such a
+// canvas costs little more than the smallest 64 Hz animation
+// (bench/web/bench.py), where one synchronised with the page's frames cost more.
 constexpr bool kLowLatency = true;
-#endif
 
 }  // namespace
 
