@@ -80,8 +80,9 @@ class FirefoxCase(DesktopCase):
 class FirefoxPage(FirefoxCase):
     def test_pictures_exact_drops_moving_a_panel_and_keys_ignored_a_click_on_the_surface_ends_it(self):
         firefox = self.start()
-        self.assertEqual(firefox.evaluate("document.title"), caption())
         shot, lit = self.wait_for_rain()
+        # The program titles the page once it runs.
+        self.assertEqual(firefox.evaluate("document.title"), caption())
         keep(shot, "web-firefox")
         self.assert_pictures_and_rain(shot, lit)
         self.assert_running()

@@ -346,10 +346,15 @@ class Visibility(Session):
         chromium.cover()
         time.sleep(2)
         chromium.uncover()
+        # Two seconds of missed deadlines make one tick, not 128 at once: between
+        # two readings the page ticks no faster than 64 a second. The time is
+        # taken around both readings, since a loaded machine stretches a sleep.
+        since = time.monotonic()
         returned = self.ticks()
         time.sleep(0.2)
-        # Two seconds of missed deadlines make one tick, not 128 at once.
-        self.assertLessEqual(self.ticks() - returned, 0.2 * 64 + 4)
+        later = self.ticks()
+        elapsed = time.monotonic() - since
+        self.assertLessEqual(later - returned, elapsed * 64 + 4)
         self.assert_running()
 
 
@@ -418,8 +423,9 @@ class InstalledApp(Session):
                    == len(KEPT_FILES), 5, "the worker to keep the site's files")
         self.server.stop()
         chromium.open(self.server.url)
-        self.assertEqual(chromium.evaluate("document.title"), caption())
+        # The program titles the page once it runs, from the worker's copies.
         wait_raining(self.chromium.screenshot, self.rain, FIRST_DROPS)
+        self.assertEqual(chromium.evaluate("document.title"), caption())
         shot = chromium.screenshot()
         self.assert_pictures(shot, 1.0)
         self.assert_rain(shot)
