@@ -2,14 +2,15 @@
 // for the tests to compare the screen with, so that no test keeps a copy of the
 // description or of the rules that place and colour the panels:
 //
-//   rosefall_panel_face table DPI...
+//   rosefall_panel_face table [DPI...]
 //       one line a panel a dpi, NAME DPI X Y WIDTH HEIGHT RRGGBB: its place in
 //       pixels and its BackColor as this platform shows it, from a session built
 //       on the program's project as every backend builds one, on this
-//       platform's system colours;
+//       platform's system colours; with no dpi, at every dpi the tests run at;
 //   rosefall_panel_face face GIF WIDTH HEIGHT RRGGBB
 //       what a panel of that size and BackColor shows for a picture file, decoded
 //       by the host's own decoder, as a binary PPM.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,13 +65,17 @@ std::optional<double> Dpi(const char* text) {
   return dpi;
 }
 
+// The logical dpis the tests run at: 96 and 120 on a desktop, and the browser's
+// device scales 1.25, 1.5, 2 and 3 and Firefox's zoom of 120 % (115 dpi).
+constexpr std::array<const char*, 6> kTestDpis = {"96", "115", "120", "144", "192", "288"};
+
 host::Geometry At(double dpi) {
   return {.width = kScreenWidth, .height = kScreenHeight, .twips_per_pixel = host::TwipsPerPixelForDpi(dpi)};
 }
 
-int Table(std::span<char* const> dpis) {
+int Table(std::span<const char* const> dpis) {
   PlatformColours colours;
-  for (char* const text : dpis) {
+  for (const char* const text : dpis) {
     const std::optional<double> dpi = Dpi(text);
     if (!dpi) {
       std::fprintf(stderr, "rosefall_panel_face: not a dpi: %s\n", text);
@@ -116,8 +121,9 @@ int Face(const char* gif, const char* width_text, const char* height_text, const
 
 int main(int argc, char** argv) {
   const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+  if (args.size() == 2 && std::string_view(args[1]) == "table") return Table(kTestDpis);
   if (args.size() >= 3 && std::string_view(args[1]) == "table") return Table(args.subspan(2));
   if (args.size() == 6 && std::string_view(args[1]) == "face") return Face(args[2], args[3], args[4], args[5]);
-  std::fprintf(stderr, "usage: %s table DPI... | face GIF WIDTH HEIGHT RRGGBB\n", args[0]);
+  std::fprintf(stderr, "usage: %s table [DPI...] | face GIF WIDTH HEIGHT RRGGBB\n", args[0]);
   return 2;
 }

@@ -12,9 +12,6 @@ from dataclasses import dataclass
 from .images import Image, Rect
 
 TABLE = "ROSEFALL_PANELS"  # the environment variable naming the table's file
-# The logical dpis the table holds: what the tests run at, the browser's device
-# scales 1, 1.25, 1.5, 2 and 3 and Firefox's zoom of 120 % (115 dpi) among them.
-DPIS = ("96", "115", "120", "144", "192", "288")
 
 
 @dataclass(frozen=True)
@@ -63,7 +60,7 @@ def use_tool(command, env=None):
     """Takes the panels from the panel tool, run now as command (the tool, with
     Wine in front for the Windows one), for a script run outside ctest."""
     global _panels
-    done = subprocess.run([*command, "table", *DPIS], env=env, capture_output=True, text=True, check=True)
+    done = subprocess.run([*command, "table"], env=env, capture_output=True, text=True, check=True)
     _panels = _parse(done.stdout, command[-1])
 
 
