@@ -10,7 +10,7 @@ import time
 
 import saverdesk
 from rosefall_testing.waiting import wait_until
-from rosefall_testing.xscreensaver import alive, parent_of
+from rosefall_testing.xscreensaver import LAUNCH_DEADLINE, alive, parent_of
 from saverdesk import SaverCase
 
 FULL = (0, 0, *saverdesk.SCREEN)
@@ -68,7 +68,7 @@ def follow_readme_into(existing, whole, added):
 class UnderTheDaemon(SaverCase):
     def assert_shows_the_scene(self, display, since, window=None, area=FULL):
         """The pictures pixel-exact as far as the area shows them, and drops that
-        move, all within the deadline from the activation."""
+        move, all within the deadline from the hack's start."""
         faces = saverdesk.panel_faces()
         seen = []
 
@@ -85,7 +85,9 @@ class UnderTheDaemon(SaverCase):
         self.assertEqual(saverdesk.scene_problems(display.screenshot(window), area, faces), [])
 
     def activate(self, daemon):
-        return daemon.activate(saverdesk.SHOW_DEADLINE)
+        """Blanks the screen: (the hack's pid, when the hack started)."""
+        pid = daemon.activate()
+        return pid, daemon.started_at(pid)
 
     def assert_ended_cleanly(self, daemon, pid, window_of_its_own=True):
         status = daemon.deactivate(pid, saverdesk.GONE_DEADLINE + 1, saverdesk.GONE_DEADLINE, window_of_its_own)
@@ -102,8 +104,7 @@ class UnderTheDaemon(SaverCase):
         display = self.screen()
         daemon = self.daemon(display)
         daemon.start(verbose=True)
-        started = time.monotonic()
-        pid = self.activate(daemon)
+        pid, started = self.activate(daemon)
         self.assert_shows_the_scene(display, started)
         return daemon, pid
 
@@ -120,8 +121,7 @@ class UnderTheDaemon(SaverCase):
         daemon.start(verbose=True)
         pids = []
         for _ in range(5):
-            started = time.monotonic()
-            pid = self.activate(daemon)
+            pid, started = self.activate(daemon)
             self.assertNotIn(pid, pids)
             pids.append(pid)
             self.assert_shows_the_scene(display, started)
@@ -141,7 +141,7 @@ class UnderTheDaemon(SaverCase):
         def logged():
             return [line for line in daemon.log().splitlines() if ended in line]
 
-        lines = wait_until(logged, saverdesk.SHOW_DEADLINE, f"the daemon's line about pid {pid}")
+        lines = wait_until(logged, LAUNCH_DEADLINE, f"the daemon's line about pid {pid}")
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].endswith(f"{ended} normally with SIGTERM"), lines[0])
 
@@ -154,8 +154,7 @@ class UnderTheDaemon(SaverCase):
         daemon = self.daemon(display)
         daemon.start(f"{os.path.basename(daemon.hack)} -window-id {window}", verbose=True)
         for _ in range(5):
-            started = time.monotonic()
-            pid = self.activate(daemon)
+            pid, started = self.activate(daemon)
             self.assert_shows_the_scene(display, started, window, (0, 0, *PREVIEW))
             self.assert_ended_cleanly(daemon, pid, window_of_its_own=False)
 
@@ -173,7 +172,7 @@ class UnderTheDaemon(SaverCase):
                 said = "\n".join(daemon.log().splitlines()[-30:])
                 raise AssertionError(f"{failure}; the daemon's last lines:\n{said}") from None
             worker = parent_of(pid)
-            self.assert_shows_the_scene(display, time.monotonic())
+            self.assert_shows_the_scene(display, daemon.started_at(pid))
             self.assert_ended_cleanly(daemon, pid)
             # The next activation waits, as a person's would, until the worker
             # has faded the screen back in and gone.

@@ -19,12 +19,16 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from .program import Program
 from .waiting import WaitTimeout, wait_until
 
 USER = "nobody"
 START_DEADLINE = 10.0  # s: the daemon coming up, xscreensaver-command answering
+# s: the daemon's own work from a command to its hack running; a first activation
+# starts the daemon's graphics process, which on a loaded machine takes seconds.
+LAUNCH_DEADLINE = 10.0
 PR_SET_CHILD_SUBREAPER = 36
 
 SETTINGS = """\
@@ -167,10 +171,19 @@ class Daemon:
         wait_until(gone, timeout, f"the hack (pid {pid}) to end")
         return self.reaped.get(pid)
 
-    def activate(self, within):
+    def activate(self, within=LAUNCH_DEADLINE):
         """Blanks the screen; returns the one hack the daemon started within the time."""
         self.command("-activate")
         return self.launched(within)
+
+    @staticmethod
+    def started_at(pid):
+        """When the process started, on time.monotonic()'s clock: what the hack is
+        timed from, so that the daemon's own delay before it is not counted."""
+        with open(f"/proc/{pid}/stat") as stat:
+            ticks = int(stat.read().rsplit(")", 1)[1].split()[19])
+        since_boot = ticks / os.sysconf("SC_CLK_TCK")
+        return time.monotonic() - (time.clock_gettime(time.CLOCK_BOOTTIME) - since_boot)
 
     def launched(self, within):
         """The one hack the daemon runs, once it runs one within the time."""
