@@ -10,7 +10,7 @@ import time
 
 import saverdesk
 from rosefall_testing.waiting import wait_until
-from rosefall_testing.xscreensaver import LAUNCH_DEADLINE, alive, parent_of
+from rosefall_testing.xscreensaver import LAUNCH_DEADLINE
 from saverdesk import SaverCase
 
 FULL = (0, 0, *saverdesk.SCREEN)
@@ -165,18 +165,9 @@ class UnderTheDaemon(SaverCase):
         daemon = self.daemon(display)
         daemon.start(settings=settings, verbose=True)
         for _ in range(README_ACTIVATIONS):
-            daemon.command("-activate")
-            try:
-                pid = daemon.launched(README_LAUNCH)
-            except AssertionError as failure:
-                said = "\n".join(daemon.log().splitlines()[-30:])
-                raise AssertionError(f"{failure}; the daemon's last lines:\n{said}") from None
-            worker = parent_of(pid)
+            pid = daemon.activate(README_LAUNCH)
             self.assert_shows_the_scene(display, daemon.started_at(pid))
             self.assert_ended_cleanly(daemon, pid)
-            # The next activation waits, as a person's would, until the worker
-            # has faded the screen back in and gone.
-            wait_until(lambda: not alive(worker), README_LAUNCH, "the daemon's worker to finish unblanking")
         started = [command for command in re.findall(r'forked "(.*?)"', daemon.log())
                    if command != "xscreensaver-gl-visual"]
         self.assertEqual(started, ["rosefall-saver --root"] * README_ACTIVATIONS, "the hacks the daemon started")

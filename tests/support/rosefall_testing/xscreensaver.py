@@ -187,7 +187,11 @@ class Daemon:
 
     def launched(self, within):
         """The one hack the daemon runs, once it runs one within the time."""
-        pids = wait_until(self.hack_pids, within, "the daemon to launch the hack")
+        try:
+            pids = wait_until(self.hack_pids, within, "the daemon to launch the hack")
+        except WaitTimeout as late:
+            said = "\n".join(self.log().splitlines()[-30:])
+            raise AssertionError(f"{late}; the daemon's last lines:\n{said}") from None
         if len(pids) != 1:
             raise AssertionError(f"hacks running: {pids}")
         return pids[0]
@@ -206,21 +210,28 @@ class Daemon:
         gone within after_kill all the same. In the worker's window, that is the
         other way the daemon ends hacks: the window is destroyed with the worker.
         A window given by id outlives the worker, so the hack is then sent the
-        SIGTERM the worker would have sent."""
+        SIGTERM the worker would have sent.
+
+        It returns once the worker has gone too, as a person's next activation
+        comes once the screen is back: an activation while the worker is still
+        exiting is taken by the daemon, which grabs the input and then never
+        starts a new worker."""
         worker = parent_of(pid)
         if not catches_sigterm(worker):
             raise AssertionError("the daemon's worker has no SIGTERM handler")
         self.command("-deactivate")
         try:
-            return self.reap(pid, within)
+            status = self.reap(pid, within)
         except WaitTimeout:
             if not (alive(pid) and catches_sigterm(worker) is False):
                 raise
-        print(f"the daemon's worker (pid {worker}) hung in its SIGTERM handler: ended", file=sys.stderr)
-        os.kill(worker, signal.SIGKILL)
-        if not window_of_its_own:
-            os.kill(pid, signal.SIGTERM)
-        return self.reap(pid, after_kill)
+            print(f"the daemon's worker (pid {worker}) hung in its SIGTERM handler: ended", file=sys.stderr)
+            os.kill(worker, signal.SIGKILL)
+            if not window_of_its_own:
+                os.kill(pid, signal.SIGTERM)
+            status = self.reap(pid, after_kill)
+        wait_until(lambda: not alive(worker), LAUNCH_DEADLINE, "the daemon's worker to finish unblanking")
+        return status
 
     def close(self):
         for pid in self.hack_pids():
