@@ -42,9 +42,14 @@ class FirefoxCase(DesktopCase):
     def drops(self):
         return self.desktop.screenshot().lit(self.places())
 
-    def wait_for_rain(self):
-        """The first screenshot that shows drops, and their pixels."""
-        return wait_raining(self.desktop.screenshot, lambda shot: shot.lit(self.places()), 10)
+    def wait_for_rain(self, timeout=10, what="both pictures exact and drops"):
+        """The first screenshot that shows both pictures exact and drops, and the
+        drops' pixels. Firefox can put a frame with drops on the screen before
+        the one that shows a picture drawn at its place: the screen catches up
+        within a few frames."""
+        return wait_raining(self.desktop.screenshot,
+                            lambda shot: self.wrong_picture(shot) is None and shot.lit(self.places()), timeout,
+                            what=what, why_not=self.wrong_picture)
 
     def wrong_picture(self, shot):
         """What differs first between a panel on the screenshot and its picture
@@ -136,11 +141,8 @@ class FirefoxScaled(FirefoxCase):
 
         wait_until(lambda: canvases() == expected, 5, f"the surface to be the screen and the panels {expected[1:]}")
         # The canvases take their new sizes before the screen shows them drawn
-        # at their new places: the screen catches up within a few frames.
-        shot, lit = wait_raining(self.desktop.screenshot,
-                                 lambda shot: self.wrong_picture(shot) is None and shot.lit(self.places()), 5,
-                                 what="the pictures exact at their places at the new ratio",
-                                 why_not=self.wrong_picture)
+        # at their new places.
+        shot, lit = self.wait_for_rain(5, "the pictures exact at their places at the new ratio")
         keep(shot, "web-firefox-zoomed")
         self.assert_pictures_and_rain(shot, lit)
         self.assert_running()
