@@ -93,6 +93,27 @@ EM_JS(void, page_put, (int list, int index, int x, int y, int w, int h, const st
   Module['page'].lists[list][index].context.putImageData(new ImageData(data, w, h), x, y);
 });
 
+// What the surface shows, width x height canvas bytes in the program's memory,
+// seen by the page as one image that each change is drawn from: a rectangle
+// of it goes to a tile with no copy and no new object per rectangle, which at
+// a hundred rectangles a tick cost the page's thread a measurable share
+// (bench/web/bench.py). The image is made anew only when the program's memory
+// has grown, since that leaves the old view empty.
+EM_JS(void, page_bind_surface, (const std::uint32_t* bytes, int width, int height),
+      { Module['page'].shown = {bytes : bytes, width : width, height : height, image : null}; });
+
+// The rectangle (x, y, w, h) of the surface's image drawn on the tile whose
+// top left corner is at (tile_x, tile_y) of the surface.
+EM_JS(void, page_put_surface, (int index, int tile_x, int tile_y, int x, int y, int w, int h), {
+  const page = Module['page'];
+  const shown = page.shown;
+  if (!shown.image || shown.image.data.buffer != HEAPU8.buffer) {
+    const data = new Uint8ClampedArray(HEAPU8.buffer, shown.bytes, shown.width * shown.height * 4);
+    shown.image = new ImageData(data, shown.width, shown.height);
+  }
+  page.lists[0][index].context.putImageData(shown.image, -tile_x, -tile_y, x, y, w, h);
+});
+
 EM_JS(void, page_show_line, (const char* line), {
   const text = document.createElement('p');
   text.textContent = UTF8ToString(line);
@@ -141,6 +162,7 @@ void Page::BuildTiles(const Session& session) {
     page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_, kLowLatency ? 1 : 0);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
+  page_bind_surface(shown_.data(), geometry.width, geometry.height);
   dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
   touched_.clear();
 }
