@@ -66,9 +66,9 @@ EM_JS(int, page_device_height, (), {
 // canvas pixel on one device pixel and has nothing to resample; where it
 // rounds a fraction of a pixel the other way, it repeats a pixel rather than
 // blending two (image-rendering). A low-latency canvas (desynchronized) shows
-// what is drawn without waiting for the page's next frame: in Chromium's
-// software compositing the surface then costs little more than the smallest
-// 64 Hz animation (bench/web/bench.py).
+// what is drawn without waiting for the page's next frame: in Chromium its
+// frames go straight to the display compositor, so the page's own compositor
+// has no work each tick (bench/web/bench.py).
 EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill, int desync), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
@@ -123,9 +123,13 @@ EM_JS(void, page_show_line, (const char* line), {
 namespace host::web {
 namespace {
 
-// The surface's canvases are low-latency ones: in software compositing such a
-// canvas costs little more than the smallest 64 Hz animation
-// (bench/web/bench.py), where one synchronised with the page's frames cost more.
+// The surface's canvases are low-latency ones: in Chromium's software
+// compositing the page then costs less than with canvases synchronised with
+// the page's frames, which wake its compositor too (bench/web/bench.py). Each
+// frame copies the whole canvas once and composites the rectangle around all
+// of the tick's changes, which drops spread over the viewport make as large as
+// the viewport: that is most of what the page costs above the smallest 64 Hz
+// animation.
 constexpr bool kLowLatency = true;
 
 }  // namespace
