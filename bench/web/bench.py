@@ -13,7 +13,11 @@ program's host:
   small  a timer that changes one pixel of a 64x64 canvas: the floor of any 64 Hz
          animation, since the browser composites a frame each time;
   full   a timer that changes one pixel of a canvas over the whole viewport: the
-         naive page, whose every frame makes the compositor take the whole layer.
+         naive page, whose every frame makes the compositor take the whole layer;
+  spread a timer that changes a pixel near two opposite corners of a low-latency
+         canvas over the whole viewport, as the page's surface is: what drops
+         spread over the viewport cost with nothing else to do, since each frame
+         then changes a rectangle as large as the viewport.
 The goal for the page is at most 1.5 times the small-canvas floor. Each figure
 comes from a fresh browser; CPU is the scheduler's run time of every thread of
 every process of the browser (percent of one core), after two seconds to settle.
@@ -118,7 +122,7 @@ def main():
     pages = [("page", args.site, "")] + [(name, dir_, "") for name, dir_ in
                                          (v.split("=", 1) for v in args.variant)]
     pages += [("idle timer", probes, "idle.html"), ("small canvas", probes, "small.html"),
-              ("full-viewport canvas", probes, "full.html")]
+              ("full-viewport canvas", probes, "full.html"), ("spread-out changes", probes, "spread.html")]
     results = {name: [] for name, _, _ in pages}
     timings = []
     for _ in range(args.repeat):

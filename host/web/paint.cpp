@@ -55,19 +55,15 @@ void Page::Paint(std::span<const ColourChange> changes) {
 }
 
 // One putImageData per touched cell: the rectangle around its changes, the
-// pixels between them included as they are shown.
+// pixels between them included as they are shown, drawn straight from what the
+// surface shows.
 void Page::Flush() {
   const int width = viewport_.width;
   for (const int cell : touched_) {
     PixelRect& dirty = dirty_[static_cast<std::size_t>(cell)];
     const int tile = TileOf(dirty.x, dirty.y, width, kTileSide);
     const PixelRect& place = tiles_[static_cast<std::size_t>(tile)];
-    block_.resize(static_cast<std::size_t>(dirty.width) * static_cast<std::size_t>(dirty.height));
-    for (int row = 0; row < dirty.height; ++row) {
-      const auto from = shown_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(dirty.x, dirty.y + row, width));
-      std::copy(from, from + dirty.width, block_.begin() + static_cast<std::ptrdiff_t>(row) * dirty.width);
-    }
-    page_put(kTileList, tile, dirty.x - place.x, dirty.y - place.y, dirty.width, dirty.height, block_.data());
+    page_put_surface(tile, place.x, place.y, dirty.x, dirty.y, dirty.width, dirty.height);
     dirty = {};
   }
   touched_.clear();

@@ -17,6 +17,9 @@
 
 // Draws w x h canvas bytes at (x, y) of the canvas `index` of a list (window.cpp).
 extern "C" void page_put(int list, int index, int x, int y, int w, int h, const std::uint32_t* bytes);
+// Draws the rectangle (x, y, w, h) of what the surface shows on the tile
+// `index`, whose top left corner is at (tile_x, tile_y) of the surface.
+extern "C" void page_put_surface(int index, int tile_x, int tile_y, int x, int y, int w, int h);
 
 namespace host::web {
 
@@ -81,7 +84,6 @@ class Page {
   std::vector<std::uint32_t> shown_;  // what the surface shows, row by row, canvas bytes
   std::vector<PixelRect> dirty_;      // per cell, the bounds of this routine's changes
   std::vector<int> touched_;          // the cells with a non-empty dirty rectangle
-  std::vector<std::uint32_t> block_;  // one rectangle's bytes on their way to a canvas
 };
 
 // What the session asks of the page (paint.cpp).

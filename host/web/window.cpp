@@ -66,9 +66,9 @@ EM_JS(int, page_device_height, (), {
 // canvas pixel on one device pixel and has nothing to resample; where it
 // rounds a fraction of a pixel the other way, it repeats a pixel rather than
 // blending two (image-rendering). A low-latency canvas (desynchronized) shows
-// what is drawn without waiting for the page's next frame: in Chromium's
-// software compositing the surface then costs little more than the smallest
-// 64 Hz animation (bench/web/bench.py).
+// what is drawn without waiting for the page's next frame: in Chromium its
+// frames go straight to the display compositor, so the page's own compositor
+// has no work each tick (bench/web/bench.py).
 EM_JS(void, page_add_canvas, (int list, int x, int y, int w, int h, double ratio, std::uint32_t fill, int desync), {
   const canvas = document.createElement('canvas');
   canvas.width = w;
@@ -93,6 +93,27 @@ EM_JS(void, page_put, (int list, int index, int x, int y, int w, int h, const st
   Module['page'].lists[list][index].context.putImageData(new ImageData(data, w, h), x, y);
 });
 
+// What the surface shows, width x height canvas bytes in the program's memory,
+// seen by the page as one image that each change is drawn from: a rectangle
+// of it goes to a tile with no copy and no new object per rectangle, which at
+// a hundred rectangles a tick cost the page's thread a measurable share
+// (bench/web/bench.py). The image is made anew only when the program's memory
+// has grown, since that leaves the old view empty.
+EM_JS(void, page_bind_surface, (const std::uint32_t* bytes, int width, int height),
+      { Module['page'].shown = {bytes : bytes, width : width, height : height, image : null}; });
+
+// The rectangle (x, y, w, h) of the surface's image drawn on the tile whose
+// top left corner is at (tile_x, tile_y) of the surface.
+EM_JS(void, page_put_surface, (int index, int tile_x, int tile_y, int x, int y, int w, int h), {
+  const page = Module['page'];
+  const shown = page.shown;
+  if (!shown.image || shown.image.data.buffer != HEAPU8.buffer) {
+    const data = new Uint8ClampedArray(HEAPU8.buffer, shown.bytes, shown.width * shown.height * 4);
+    shown.image = new ImageData(data, shown.width, shown.height);
+  }
+  page.lists[0][index].context.putImageData(shown.image, -tile_x, -tile_y, x, y, w, h);
+});
+
 EM_JS(void, page_show_line, (const char* line), {
   const text = document.createElement('p');
   text.textContent = UTF8ToString(line);
@@ -102,9 +123,13 @@ EM_JS(void, page_show_line, (const char* line), {
 namespace host::web {
 namespace {
 
-// The surface's canvases are low-latency ones: in software compositing such a
-// canvas costs little more than the smallest 64 Hz animation
-// (bench/web/bench.py), where one synchronised with the page's frames cost more.
+// The surface's canvases are low-latency ones: in Chromium's software
+// compositing the page then costs less than with canvases synchronised with
+// the page's frames, which wake its compositor too (bench/web/bench.py). Each
+// frame copies the whole canvas once and composites the rectangle around all
+// of the tick's changes, which drops spread over the viewport make as large as
+// the viewport: that is most of what the page costs above the smallest 64 Hz
+// animation.
 constexpr bool kLowLatency = true;
 
 }  // namespace
@@ -141,6 +166,7 @@ void Page::BuildTiles(const Session& session) {
     page_add_canvas(kTileList, tile.x, tile.y, tile.width, tile.height, viewport_.ratio, back_, kLowLatency ? 1 : 0);
   }
   shown_.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), back_);
+  page_bind_surface(shown_.data(), geometry.width, geometry.height);
   dirty_.assign(Tiles(geometry.width, geometry.height, kCellSide).size(), PixelRect{});
   touched_.clear();
 }
