@@ -36,6 +36,20 @@ void RainTick(benchmark::State& state) {
 }
 BENCHMARK(RainTick);
 
+// The same tick after the sleep between two ticks, caches gone cold; timed by
+// hand around the tick alone, the sleep being the timer's interval.
+void RainTickAfterSleep(benchmark::State& state) {
+  constexpr std::chrono::microseconds kInterval{15625};
+  const auto screen = StartedScreen();
+  for (auto _ : state) {
+    std::this_thread::sleep_for(kInterval);
+    const auto started = std::chrono::steady_clock::now();
+    screen->RunTicks(1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+}
+BENCHMARK(RainTickAfterSleep)->UseManualTime()->Iterations(320)->Unit(benchmark::kMicrosecond);
+
 void SeedDrops(benchmark::State& state) {
   const auto screen = StartedScreen();
   for (auto _ : state) screen->Activate();
