@@ -1,5 +1,6 @@
 // The pixels of a colour as runs one pixel high: every pixel painted once, no
-// pixel painted that was not asked for, neighbours in a row joined.
+// pixel painted that was not asked for, neighbours in a row joined, in whatever
+// order the points come.
 #include "host/win32/pixel_runs.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
               {4, 2, 1, 1},
               {0, 3, 1, 1},
               {4, 3, 1, 1},
-              {1, 4, 3, 1}}}),
+              {1, 4, 3, 1}}},
+        // The same outline as the surface model may hand it over, in no order.
+        Case{"CircleOutlineInAnyOrder",
+             {{4, 3}, {2, 0}, {0, 2}, {3, 4}, {1, 0}, {4, 1}, {0, 3}, {2, 4}, {3, 0}, {0, 1}, {4, 2}, {1, 4}},
+             {{1, 0, 3, 1},
+              {0, 1, 1, 1},
+              {4, 1, 1, 1},
+              {0, 2, 1, 1},
+              {4, 2, 1, 1},
+              {0, 3, 1, 1},
+              {4, 3, 1, 1},
+              {1, 4, 3, 1}}},
+        Case{"RowsFromBottomToTop", {{6, 5}, {5, 5}, {2, 1}, {1, 1}}, {{1, 1, 2, 1}, {5, 5, 2, 1}}}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
