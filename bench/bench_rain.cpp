@@ -1,9 +1,9 @@
 // The cost of the rain field's routines on a full-HD in-memory surface, each as
 // the host delivers it: one tick (50 drops erased, moved and drawn, 100 circles
-// through the host, then the net change painted) and one seeding (500 drops,
-// 1500 draws). Then a tick through the surface model to its net change alone,
-// without the host around it, both back to back and after the sleep between two
-// ticks, which leaves the caches cold.
+// through the host, then the net change painted), back to back and after the
+// sleep between two ticks, and one seeding (500 drops, 1500 draws). Then a tick
+// through the surface model to its net change alone, without the host around
+// it, both back to back and after the sleep, which leaves the caches cold.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
