@@ -140,11 +140,11 @@ class SurfaceModel {
   int width_;
   int height_;
   Colour background_;
-  std::vector<Entry> table_;         // a power of two of slots
-  unsigned shift_ = 0;               // 32 less the bits of a slot number
-  std::size_t count_ = 0;            // slots in use
-  std::vector<std::size_t> written_;  // the slots the routine has written, each once
-  std::vector<Key> gone_;            // scratch: pixels that show the background again
+  std::vector<Entry> table_;           // a power of two of slots
+  unsigned shift_ = 0;                 // 32 less the bits of a slot number
+  std::size_t count_ = 0;              // slots in use
+  std::vector<std::size_t> written_;   // the slots the routine has written, each once
+  std::vector<Key> gone_;              // scratch: pixels that show the background again
   std::vector<ColourChange> changes_;  // every colour ever changed; the first `sent_` carry points
   std::size_t sent_ = 0;
 };
