@@ -106,7 +106,8 @@ class SurfaceModel {
 
   // Open addressing with linear probing: a key lives at its home slot or in the
   // first free slot after it, and the table is never more than half full, so a
-  // search stops after a slot or two.
+  // search stops after a slot or two. The key times 2^32 over the golden ratio
+  // keeps its top bits for the slot, which scatters neighbouring pixels.
   [[nodiscard]] std::size_t Home(Key key) const { return (key * 0x9E3779B1U) >> shift_; }
   [[nodiscard]] std::size_t After(std::size_t slot) const { return (slot + 1) & (table_.size() - 1); }
   // The slot holding the key, or the free slot where it would go.
