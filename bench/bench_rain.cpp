@@ -1,9 +1,9 @@
 // The cost of the rain field's routines on a full-HD in-memory surface, each as
 // the host delivers it: one tick (50 drops erased, moved and drawn, 100 circles
-// through the host, then the net change painted) and one seeding (500 drops,
-// 1500 draws). Then a tick through the surface model to its net change alone,
-// without the host around it, both back to back and after the sleep between two
-// ticks, which leaves the caches cold.
+// through the host, then the net change painted), back to back and after the
+// sleep between two ticks, and one seeding (500 drops, 1500 draws). Then a tick
+// through the surface model to its net change alone, without the host around
+// it, both back to back and after the sleep, which leaves the caches cold.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,6 +35,20 @@ void RainTick(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(RainTick);
+
+// The same tick after the sleep between two ticks, caches gone cold; timed by
+// hand around the tick alone, the sleep being the timer's interval.
+void RainTickAfterSleep(benchmark::State& state) {
+  constexpr std::chrono::microseconds kInterval{15625};
+  const auto screen = StartedScreen();
+  for (auto _ : state) {
+    std::this_thread::sleep_for(kInterval);
+    const auto started = std::chrono::steady_clock::now();
+    screen->RunTicks(1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+}
+BENCHMARK(RainTickAfterSleep)->UseManualTime()->Iterations(320)->Unit(benchmark::kMicrosecond);
 
 void SeedDrops(benchmark::State& state) {
   const auto screen = StartedScreen();

@@ -1,100 +1,107 @@
 #include "host/common/surface_model.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <utility>
 
 namespace host {
 namespace {
 
-// The log is sorted a byte of the key at a time (least significant first, each
-// pass stable), so the last write of a pixel stays the last of its run: a few
-// hundred writes take four short passes, with no comparison and no allocation.
-constexpr int kKeyBytes = 4;
-constexpr int kByteValues = 256;
-constexpr unsigned kBitsPerByte = 8;
+// Enough for the rain's lit drops and a tick's writes without growing.
+constexpr std::size_t kLeastSlots = 1024;
+constexpr unsigned kKeyBits = 32;
 
 }  // namespace
 
 SurfaceModel::SurfaceModel(int width, int height, Colour background)
-    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)), background_(background) {}
-
-void SurfaceModel::Set(int x, int y, Colour colour) {
-  if (Inside(x, y)) log_.push_back({KeyOf(x, y), colour});
+    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)), background_(background) {
+  Rehash(kLeastSlots);
 }
 
 Colour SurfaceModel::At(int x, int y) const {
   if (!Inside(x, y)) return background_;  // no key stands for it
-  const Key key = KeyOf(x, y);
-  const auto pending = std::find_if(log_.rbegin(), log_.rend(), [&](const Pixel& p) { return p.key == key; });
-  if (pending != log_.rend()) return pending->colour;
-  const auto lit = std::lower_bound(lit_.begin(), lit_.end(), key, [](const Pixel& p, Key k) { return p.key < k; });
-  return lit != lit_.end() && lit->key == key ? lit->colour : background_;
+  const Entry& entry = table_[Probe(KeyOf(x, y))];
+  if (entry.key == kNone) return background_;
+  return entry.written ? entry.pending : entry.shown;
 }
 
-void SurfaceModel::SortLog() {
-  std::array<std::array<std::uint32_t, kByteValues>, kKeyBytes> counts{};
-  for (const Pixel& p : log_) {
-    for (unsigned byte = 0; byte < kKeyBytes; ++byte) ++counts[byte][(p.key >> (byte * kBitsPerByte)) & 0xFFU];
+// Moves the entries after the freed slot up into it where their search would
+// otherwise stop at the gap, so that no search needs a mark for a removed key.
+void SurfaceModel::Erase(std::size_t slot) {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t next = After(hole); table_[next].key != kNone; next = After(next)) {
+    // The entry may fill the hole when the hole lies between its home and where it sits.
+    if (((next - Home(table_[next].key)) & mask) >= ((next - hole) & mask)) {
+      table_[hole] = table_[next];
+      hole = next;
+    }
   }
-  sorted_.resize(log_.size());
-  bool in_log = true;  // where the keys sorted so far are
-  for (unsigned byte = 0; byte < kKeyBytes; ++byte) {
-    const unsigned shift = byte * kBitsPerByte;
-    std::array<std::uint32_t, kByteValues>& count = counts[byte];
-    if (count[(log_.front().key >> shift) & 0xFFU] == log_.size()) continue;  // all alike: nothing moves
-    std::uint32_t start = 0;
-    for (std::uint32_t& c : count) start += std::exchange(c, start);
-    const std::vector<Pixel>& from = in_log ? log_ : sorted_;
-    std::vector<Pixel>& to = in_log ? sorted_ : log_;
-    for (const Pixel& p : from) to[count[(p.key >> shift) & 0xFFU]++] = p;
-    in_log = !in_log;
+  table_[hole] = {};
+  --count_;
+}
+
+void SurfaceModel::Rehash(std::size_t capacity) {
+  std::vector<Entry> old = std::exchange(table_, std::vector<Entry>(capacity));
+  shift_ = kKeyBits - static_cast<unsigned>(std::countr_zero(capacity));
+  count_ = 0;
+  written_.clear();
+  for (const Entry& entry : old) {
+    if (entry.key == kNone) continue;
+    const std::size_t slot = Probe(entry.key);
+    table_[slot] = entry;
+    ++count_;
+    if (entry.written) written_.push_back(slot);
   }
-  if (in_log) log_.swap(sorted_);
 }
 
-std::vector<PixelPoint>& SurfaceModel::PointsIn(Colour colour) {
-  // A colour changed before keeps its storage for the next time.
-  auto found =
-      std::find_if(changes_.begin(), changes_.end(), [&](const ColourChange& c) { return c.colour == colour; });
-  if (found == changes_.end()) found = changes_.insert(changes_.end(), {colour, {}});
-  const auto at = static_cast<std::size_t>(found - changes_.begin());
-  if (at < sent_) return found->points;
-  std::swap(*found, changes_[sent_]);
-  return changes_[sent_++].points;
-}
-
-void SurfaceModel::Settle(Key key, Colour was, Colour colour) {
-  if (colour != background_) next_.push_back({key, colour});
-  if (colour != was) PointsIn(colour).push_back(PointOf(key));
+void SurfaceModel::Rebuild(const auto& edit) {
+  for (Entry& entry : table_) {
+    if (entry.key == kNone) continue;
+    if (!edit(entry) || (!entry.written && entry.shown == background_)) entry = {};
+  }
+  // Rehashed whole, since removing entries left gaps in their searches; the
+  // table shrinks with what it holds, never below its least size.
+  const auto held = static_cast<std::size_t>(
+      std::count_if(table_.begin(), table_.end(), [](const Entry& entry) { return entry.key != kNone; }));
+  Rehash(std::max(kLeastSlots, std::bit_ceil(2 * held)));
 }
 
 std::span<const ColourChange> SurfaceModel::TakeChanges() {
   for (std::size_t i = 0; i < sent_; ++i) changes_[i].points.clear();
   sent_ = 0;
-  if (log_.empty()) return {};
-  SortLog();
-  // One walk along the sorted writes and the lit pixels together.
-  next_.clear();
-  std::size_t lit = 0;
-  for (std::size_t i = 0; i < sorted_.size(); ++i) {
-    const Key key = sorted_[i].key;
-    if (i + 1 < sorted_.size() && sorted_[i + 1].key == key) continue;  // a later write wins
-    while (lit < lit_.size() && lit_[lit].key < key) next_.push_back(lit_[lit++]);
-    const bool was_lit = lit < lit_.size() && lit_[lit].key == key;
-    const Colour was = was_lit ? lit_[lit++].colour : background_;
-    Settle(key, was, sorted_[i].colour);
+  if (written_.empty()) return {};
+  // A colour changed before keeps its batch and its storage for the next time;
+  // there are only a few colours, so a walk over them finds one at once.
+  const auto points_in = [&](Colour colour) -> std::vector<PixelPoint>& {
+    for (std::size_t i = 0; i < sent_; ++i) {
+      if (changes_[i].colour == colour) return changes_[i].points;
+    }
+    auto found = std::find_if(changes_.begin() + static_cast<std::ptrdiff_t>(sent_), changes_.end(),
+                              [&](const ColourChange& c) { return c.colour == colour; });
+    if (found == changes_.end()) found = changes_.insert(changes_.end(), {colour, {}});
+    std::swap(*found, changes_[sent_]);
+    return changes_[sent_++].points;
+  };
+  // The entries stay where they are until every written one has been visited;
+  // those back at the background leave the table after.
+  for (const std::size_t slot : written_) {
+    Entry& entry = table_[slot];
+    entry.written = false;
+    if (entry.pending != entry.shown) {
+      points_in(entry.pending).push_back(PointOf(entry.key));
+      entry.shown = entry.pending;
+    }
+    if (entry.shown == background_) gone_.push_back(entry.key);
   }
-  next_.insert(next_.end(), lit_.begin() + static_cast<std::ptrdiff_t>(lit), lit_.end());
-  lit_.swap(next_);
-  log_.clear();
+  written_.clear();
+  for (const Key key : gone_) Erase(Probe(key));
+  gone_.clear();
+  // After a routine that drew far more than stays lit, the table gives the room back.
+  if (table_.size() > kLeastSlots && 8 * count_ < table_.size()) Rebuild([](Entry&) { return true; });
   const auto sent = changes_.begin() + static_cast<std::ptrdiff_t>(sent_);
   std::sort(changes_.begin(), sent, [](const ColourChange& a, const ColourChange& b) { return a.colour < b.colour; });
   return {changes_.data(), sent_};
-}
-
-void SurfaceModel::KeepOnly(std::vector<Pixel>& pixels, const auto& keep) {
-  std::erase_if(pixels, [&](const Pixel& p) { return !keep(PointOf(p.key)); });
 }
 
 void SurfaceModel::Fill(PixelRect area, Colour colour) {
@@ -105,21 +112,27 @@ void SurfaceModel::Fill(PixelRect area, Colour colour) {
   const int x1 = std::min(area.x + area.width, width_);
   const int y1 = std::min(area.y + area.height, height_);
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) lit_.push_back({KeyOf(x, y), colour});
+    for (int x = x0; x < x1; ++x) table_[Add(KeyOf(x, y))].shown = colour;
   }
-  std::sort(lit_.begin(), lit_.end(), [](const Pixel& a, const Pixel& b) { return a.key < b.key; });
 }
 
+// A pixel written in the routine under way keeps its write: only what it shows
+// is the background again.
 void SurfaceModel::Forget(PixelRect area) {
-  KeepOnly(lit_, [&](PixelPoint p) { return !area.Contains(p.x, p.y); });
+  Rebuild([&](Entry& entry) {
+    const PixelPoint p = PointOf(entry.key);
+    if (area.Contains(p.x, p.y)) entry.shown = background_;
+    return true;
+  });
 }
 
 void SurfaceModel::Resize(int width, int height) {
   width_ = std::clamp(width, 0, kMaxSide);
   height_ = std::clamp(height, 0, kMaxSide);
-  const auto inside = [&](PixelPoint p) { return Inside(p.x, p.y); };
-  KeepOnly(lit_, inside);
-  KeepOnly(log_, inside);
+  Rebuild([&](const Entry& entry) {
+    const PixelPoint p = PointOf(entry.key);
+    return Inside(p.x, p.y);
+  });
 }
 
 }  // namespace host

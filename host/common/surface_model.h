@@ -7,13 +7,12 @@
 // by colour so that one drawing request per colour carries all of it.
 //
 // The window is mostly background, so the model holds only the pixels that differ
-// from it, and the writes of the routine under way: its memory follows what is
-// drawn, not the size of the screen. It runs on every tick, after the process has
-// slept with its caches gone cold, so everything it keeps is in a few small
-// arrays that it walks from end to end and reuses: a write is appended to a log,
-// and the end of a routine sorts the log and merges it with the sorted list of
-// lit pixels. No pixel is looked up in a table, and nothing is allocated once the
-// arrays have grown to a routine's size.
+// from it, and the pixels the routine under way has written: its memory follows
+// what is drawn, not the size of the screen. They sit in one small hash table,
+// each pixel with the colour it shows and the colour the routine last wrote to
+// it, so that a write is one lookup, the end of a routine one visit to each
+// pixel written, and nothing is sorted. Nothing is allocated once the table
+// has grown to a routine's size.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +30,8 @@ struct PixelPoint {
   friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
-// Every pixel that is to show one colour; points in row order.
+// Every pixel that is to show one colour, each once, in no particular order: a
+// backend that paints runs of pixels puts them in order itself.
 struct ColourChange {
   Colour colour = 0;
   std::vector<PixelPoint> points;
@@ -47,8 +47,18 @@ class SurfaceModel {
   [[nodiscard]] Colour background() const { return background_; }
 
   // A routine's write of one pixel; the last write of a pixel wins. Writes
-  // outside the surface are dropped.
-  void Set(int x, int y, Colour colour);
+  // outside the surface are dropped. Defined here, since a routine's drawing
+  // calls it for every pixel.
+  void Set(int x, int y, Colour colour) {
+    if (!Inside(x, y)) return;
+    const std::size_t slot = Add(KeyOf(x, y));
+    Entry& entry = table_[slot];
+    if (!entry.written) {
+      entry.written = true;
+      written_.push_back(slot);
+    }
+    entry.pending = colour;
+  }
 
   // The pixel as the surface will show it once the pending changes are sent.
   [[nodiscard]] Colour At(int x, int y) const;
@@ -70,38 +80,72 @@ class SurfaceModel {
   void Resize(int width, int height);
 
   // How many pixels the model holds: those that differ from the background, and
-  // the writes not yet taken. Its memory is proportional to this, never to the
-  // surface.
-  [[nodiscard]] std::size_t held() const { return lit_.size() + log_.size(); }
+  // those written since the last TakeChanges. Its memory is proportional to
+  // this, never to the surface.
+  [[nodiscard]] std::size_t held() const { return count_; }
 
  private:
-  // Row, then column, 16 bits each: more than any screen has, and ordering by
-  // key orders by row.
+  // Row, then column, 16 bits each: more than any screen has. No pixel has the
+  // key kNone, since a side is at most kMaxSide pixels.
   using Key = std::uint32_t;
   static constexpr int kMaxSide = 0xFFFF;
+  static constexpr Key kNone = 0xFFFFFFFFU;
 
-  struct Pixel {
-    Key key = 0;
-    Colour colour = 0;
+  // A pixel the model holds: what it shows, and what the routine under way last
+  // wrote to it if it wrote to it at all.
+  struct Entry {
+    Key key = kNone;
+    Colour shown = 0;
+    Colour pending = 0;
+    bool written = false;
   };
 
   static Key KeyOf(int x, int y) { return (static_cast<Key>(y) << 16U) | static_cast<Key>(x); }
   static PixelPoint PointOf(Key key) { return {static_cast<int>(key & 0xFFFFU), static_cast<int>(key >> 16U)}; }
   [[nodiscard]] bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  // The log in key order, each key's writes in the order made.
-  void SortLog();
-  // The pixel now shows `colour` where it showed `was`: keep it lit and note the change.
-  void Settle(Key key, Colour was, Colour colour);
-  std::vector<PixelPoint>& PointsIn(Colour colour);
-  static void KeepOnly(std::vector<Pixel>& pixels, const auto& keep);
+
+  // Open addressing with linear probing: a key lives at its home slot or in the
+  // first free slot after it, and the table is never more than half full, so a
+  // search stops after a slot or two. The key times 2^32 over the golden ratio
+  // keeps its top bits for the slot, which scatters neighbouring pixels.
+  [[nodiscard]] std::size_t Home(Key key) const { return (key * 0x9E3779B1U) >> shift_; }
+  [[nodiscard]] std::size_t After(std::size_t slot) const { return (slot + 1) & (table_.size() - 1); }
+  // The slot holding the key, or the free slot where it would go.
+  [[nodiscard]] std::size_t Probe(Key key) const {
+    std::size_t slot = Home(key);
+    while (table_[slot].key != key && table_[slot].key != kNone) slot = After(slot);
+    return slot;
+  }
+  // The slot of the pixel's entry, made showing the background if the model
+  // did not hold it.
+  std::size_t Add(Key key) {
+    std::size_t slot = Probe(key);
+    if (table_[slot].key == kNone) {
+      if (2 * (count_ + 1) > table_.size()) {
+        Rehash(2 * table_.size());
+        slot = Probe(key);
+      }
+      table_[slot] = {.key = key, .shown = background_, .pending = background_, .written = false};
+      ++count_;
+    }
+    return slot;
+  }
+  void Erase(std::size_t slot);
+  // Moves every entry to a table of this many slots, and finds the written ones
+  // again.
+  void Rehash(std::size_t capacity);
+  // Edits every entry; drops those the edit says to, and those that neither
+  // differ from the background nor wait to be taken.
+  void Rebuild(const auto& edit);
 
   int width_;
   int height_;
   Colour background_;
-  std::vector<Pixel> lit_;             // what differs from the background, in key order
-  std::vector<Pixel> log_;             // the routine's writes, in the order made
-  std::vector<Pixel> sorted_;          // scratch for sorting the log
-  std::vector<Pixel> next_;            // scratch for the merge
+  std::vector<Entry> table_;           // a power of two of slots
+  unsigned shift_ = 0;                 // 32 less the bits of a slot number
+  std::size_t count_ = 0;              // slots in use
+  std::vector<std::size_t> written_;   // the slots the routine has written, each once
+  std::vector<Key> gone_;              // scratch: pixels that show the background again
   std::vector<ColourChange> changes_;  // every colour ever changed; the first `sent_` carry points
   std::size_t sent_ = 0;
 };

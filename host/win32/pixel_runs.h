@@ -3,6 +3,7 @@
 // each (to the X server, under Wine).
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -11,11 +12,15 @@
 
 namespace host::win32 {
 
-// Points in row order (as the surface model gives them) to runs one pixel high:
-// neighbours in a row join one run.
+// Points in any order (as the surface model gives them) to runs one pixel high:
+// neighbours in a row join one run. Put in row order first, so that neighbours
+// follow one another.
 inline std::vector<PixelRect> RowRuns(std::span<const PixelPoint> points) {
+  std::vector<PixelPoint> ordered(points.begin(), points.end());
+  std::sort(ordered.begin(), ordered.end(),
+            [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   std::vector<PixelRect> runs;
-  for (const PixelPoint& point : points) {
+  for (const PixelPoint& point : ordered) {
     if (!runs.empty()) {
       PixelRect& last = runs.back();
       if (last.y == point.y && last.x + last.width == point.x) {

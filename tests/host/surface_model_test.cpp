@@ -20,10 +20,15 @@ constexpr host::Colour kRed = 0x0000FF;
 
 using Points = std::vector<host::PixelPoint>;
 
-// The points the changes send in one colour, or none.
+// The points the changes send in one colour, or none, in row order: the
+// changes promise no order of their own.
 Points SentIn(std::span<const host::ColourChange> changes, host::Colour colour) {
   for (const host::ColourChange& change : changes) {
-    if (change.colour == colour) return change.points;
+    if (change.colour != colour) continue;
+    Points points = change.points;
+    std::sort(points.begin(), points.end(),
+              [](const host::PixelPoint& a, const host::PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return points;
   }
   return {};
 }
@@ -51,7 +56,11 @@ TEST(SurfaceModel, SendsOnlyTheNetChangeOfARoutine) {
        {{3, 4}}},
       {"the last write of a pixel wins", {}, {{1, 1, kBlack}, {1, 1, kWhite}}, {{1, 1}}, {}},
       {"writes off the surface are dropped", {}, {{-1, 0, kWhite}, {10, 0, kWhite}, {0, 10, kWhite}}, {}, {}},
-      {"points come in row order", {}, {{5, 2, kWhite}, {1, 2, kWhite}, {9, 0, kWhite}}, {{9, 0}, {1, 2}, {5, 2}}, {}},
+      {"a pixel written twice is sent once",
+       {},
+       {{5, 2, kWhite}, {1, 2, kWhite}, {5, 2, kWhite}, {9, 0, kWhite}},
+       {{9, 0}, {1, 2}, {5, 2}},
+       {}},
   };
   for (const Case& c : cases) {
     host::SurfaceModel model(10, 10, kBlack);
@@ -118,6 +127,26 @@ TEST(SurfaceModel, ResizeDropsWhatNoLongerLiesOnTheSurface) {
   EXPECT_EQ(model.At(18, 2), kBlack) << "a pixel that left the surface does not come back";
   model.Set(15, 15, kWhite);
   EXPECT_EQ(SentIn(model.TakeChanges(), kWhite), (Points{{15, 15}}));
+}
+
+// A write that a resize or a repaint met while it waited: gone with the pixel,
+// or kept and judged against the background, and never sent twice.
+TEST(SurfaceModel, AWriteMetByAResizeOrARepaintIsSentOnceOrNotAtAll) {
+  host::SurfaceModel model(20, 20, kBlack);
+  model.Set(3, 3, kWhite);
+  model.TakeChanges();
+
+  model.Set(2, 18, kWhite);
+  model.Resize(10, 10);  // takes the write with the pixel
+  model.Resize(20, 20);
+  model.Set(2, 18, kWhite);  // written again in the same routine
+  model.Set(3, 3, kBlack);
+  model.Forget({0, 0, 5, 5});  // (3, 3) shows the background already
+  const auto changes = model.TakeChanges();
+  ASSERT_EQ(changes.size(), 1U);
+  EXPECT_EQ(changes[0].colour, kWhite);
+  EXPECT_EQ(changes[0].points, (Points{{2, 18}}));
+  EXPECT_EQ(model.held(), 1U);
 }
 
 TEST(SurfaceModel, HoldsOnlyWhatDiffersFromTheBackground) {
@@ -302,12 +331,11 @@ TEST(SurfaceModel, AgreesWithADensePictureOverManyRoutines) {
 }
 
 // What the changes promise the backends, whatever a routine writes: batches in
-// ascending colour, none empty and none twice, each batch's points in row order
-// and each row in column order, every pixel in one batch at most, and together
-// exactly what the routine changed. Routines of every length, up to one of
-// 70000 writes (more than 16-bit counts hold), in several colours, over a wide
-// surface.
-TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
+// ascending colour, none empty and none twice, every pixel in one batch at most
+// and once in it, and together exactly what the routine changed. Routines of
+// every length, up to one of 70000 writes (the table grows many times within
+// it), in several colours, over a wide surface.
+TEST(SurfaceModel, ChangesComeInColourOrderEachPixelOnceForAnyRoutine) {
   constexpr int kWidth = 2000;
   constexpr int kHeight = 300;
   struct Case {
@@ -319,7 +347,7 @@ TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
   const Case cases[] = {
       {"short routines in two colours", 40, 30, 2},
       {"drop-sized routines in five colours", 40, 300, 5},
-      {"routines longer than 16-bit counts reach", 2, 70000, 4},
+      {"routines that grow the table many times", 2, 70000, 4},
   };
   for (const Case& c : cases) {
     host::SurfaceModel model(kWidth, kHeight, kBlack);
@@ -347,12 +375,7 @@ TEST(SurfaceModel, ChangesComeInColourThenRowOrderForAnyRoutine) {
         if (b > 0) {
           ASSERT_LT(changes[b - 1].colour, change.colour) << c.what;
         }
-        for (std::size_t i = 0; i < change.points.size(); ++i) {
-          const host::PixelPoint& p = change.points[i];
-          if (i > 0) {
-            const host::PixelPoint& q = change.points[i - 1];
-            ASSERT_TRUE(q.y < p.y || (q.y == p.y && q.x < p.x)) << c.what << ": out of order at " << i;
-          }
+        for (const host::PixelPoint& p : change.points) {
           auto& pixel = screen[static_cast<std::size_t>(p.y * kWidth + p.x)];
           ASSERT_EQ(pixel, before[static_cast<std::size_t>(p.y * kWidth + p.x)]) << c.what << ": sent twice";
           ASSERT_NE(pixel, change.colour) << c.what << ": a change that changes nothing";

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"Nothing", {}}, Case{"OnePixel", {{kWhite, {{3, 2}}}}},
                     Case{"Corners", {{kWhite, {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}}}},
                     Case{"RunAndGap", {{kWhite, {{1, 1}, {2, 1}, {3, 1}, {5, 1}, {2, 2}}}}},
+                    Case{"RunAndGapInAnyOrder", {{kWhite, {{2, 2}, {5, 1}, {3, 1}, {1, 1}, {2, 1}}}}},
                     Case{"TwoColours", {{kUntouched ^ 0x10, {{0, 3}}}, {kRed, {{1, 3}, {2, 3}, {6, 4}}}}},
                     Case{"BackgroundOverDrawnPixels", {{RGB(0, 0, 0), {{4, 4}, {5, 4}}}, {kWhite, {{4, 5}}}}}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
