@@ -66,8 +66,8 @@ class Events final : public DisplayObserver {
   Cursor cursor_;
   wl_pointer* pointer_ = nullptr;
   std::vector<wl_output*> entered_;
-  Size configured_;        // the last toplevel configure's size, 0 for the client's choice
-  Size logical_;           // the size drawn at, in logical pixels
+  Size configured_;  // the last toplevel configure's size, 0 for the client's choice
+  Size logical_;     // the size drawn at, in logical pixels
   int scale_ = 1;
   bool configured_once_ = false;
   bool shown_ = false;
