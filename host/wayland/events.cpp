@@ -123,8 +123,7 @@ Size Events::StartSize() const {
 
 void Events::ToplevelConfigured(Size size, bool activated) {
   configured_ = size;
-  // The focus arriving counts as the window being shown, if it comes first.
-  if (activated) Showing();
+  activated_ = activated;
 }
 
 // A configure is acknowledged and answered with a commit at the size it asks
@@ -136,6 +135,9 @@ void Events::SurfaceConfigured(std::uint32_t serial) {
   configured_once_ = true;
   Apply(LogicalSizeFor(configured_, policy_, OutputSize()), scale_);
   if (!painter_.Commit(first ? &kFrame : nullptr, this)) wl_surface_commit(window_.surface());
+  // The focus arriving counts as the window being shown, if it comes first;
+  // the routine then draws on the window at the size it was just given.
+  if (activated_) Showing();
 }
 
 // A new size or scale: the picture is drawn again from the background and the
