@@ -121,13 +121,13 @@ void Painter::Paint(std::span<const ColourChange> changes) {
       if (p.x < size_.width && p.y < size_.height) picture_[PixelIndex(p.x, p.y, size_.width)] = pixel;
     }
   }
-  Damage(DamageFor(changes));
+  Damage(damage_.For(changes));
   static_cast<void>(Commit());
 }
 
 void Painter::Damage(std::span<const PixelRect> rects) {
   AddDamage(pending_, rects);
-  for (ShmBuffer& buffer : buffers_) AddDamage(buffer.stale(), rects);
+  for (ShmBuffer& buffer : buffers_) AddDamage(buffer.stale(), rects, kMaxStaleRects);
 }
 
 void Painter::CopyStale(ShmBuffer& buffer) {

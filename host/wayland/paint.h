@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/common/session.h"
+#include "host/wayland/damage.h"
 #include "host/wayland/display.h"
 #include "host/wayland/policy.h"
 
@@ -93,6 +94,7 @@ class Painter final : public Sink {
   bool scale_sent_ = true;
   std::vector<std::uint32_t> picture_;  // the window as it is to look, row by row
   std::array<ShmBuffer, 2> buffers_;
+  DamageRects damage_;
   std::vector<PixelRect> pending_;  // what the next commit tells the compositor
   bool failed_ = false;             // no buffer could be made
   wl_callback_listener const* frame_ = nullptr;

@@ -55,6 +55,7 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(0, 1919);
   std::uniform_int_distribution<int> y(0, 1079);
+  host::wayland::DamageRects reused;  // as the painter keeps it, from one tick to the next
   for (const std::size_t drops : {10U, 60U, 300U, 2000U}) {
     std::vector<ColourChange> changes{{0x000000, {}}, {0xFFFFFF, {}}};
     std::set<std::pair<int, int>> changed;
@@ -75,19 +76,21 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
       for (const PixelPoint& p : change.points)
         ASSERT_TRUE(Covered(rects, p)) << drops << " drops: " << p.x << "," << p.y;
     }
+    const std::span<const PixelRect> again = reused.For(changes);
+    EXPECT_EQ(std::vector<PixelRect>(again.begin(), again.end()), rects) << drops << " drops, arrays reused";
     const std::vector<PixelRect> exact = DamageFor(changes, 100000);
     EXPECT_EQ(Area(exact), static_cast<long>(changed.size())) << drops << " drops, with no limit";
   }
 }
 
-TEST(Damage, AddedBeyondTheLimitBecomesOneBoundingBox) {
+TEST(Damage, AddedBeyondTheLimitJoinsNeighboursInRowOrder) {
   std::vector<PixelRect> to{{0, 0, 1, 1}};
   const std::vector<PixelRect> more{{10, 20, 2, 2}};
   host::wayland::AddDamage(to, more, 2);
   EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 1, 1}, {10, 20, 2, 2}}));
   const std::vector<PixelRect> third{{5, 30, 1, 1}};
   host::wayland::AddDamage(to, third, 2);
-  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 12, 31}}));
+  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 12, 22}, {5, 30, 1, 1}}));
 }
 
 }  // namespace
