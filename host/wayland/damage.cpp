@@ -100,4 +100,29 @@ void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std:
   to.swap(joined);
 }
 
+void BufferTurns::Reset(PixelRect whole) {
+  held_.fill(false);
+  for (std::vector<PixelRect>& stale : stale_) stale.assign(1, whole);
+  pending_.assign(1, whole);
+}
+
+void BufferTurns::Changed(std::span<const PixelRect> rects) {
+  AddDamage(pending_, rects);
+  for (std::vector<PixelRect>& stale : stale_) AddDamage(stale, rects, kMaxStaleRects);
+}
+
+std::optional<std::size_t> BufferTurns::Next() const {
+  if (pending_.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    if (!held_[i]) return i;
+  }
+  return std::nullopt;
+}
+
+void BufferTurns::Sent(std::size_t buffer) {
+  held_[buffer] = true;
+  stale_[buffer].clear();
+  pending_.clear();
+}
+
 }  // namespace host::wayland

@@ -1,9 +1,12 @@
 // The rectangles a commit tells the compositor to look at again: every pixel a
 // routine's net change touched, in few enough rectangles that the compositor's
-// work per commit stays small whatever the change.
+// work per commit stays small whatever the change; and the turns the window's
+// buffers take, with what each lacks when its turn comes.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,5 +50,43 @@ constexpr std::size_t kMaxStaleRects = 1024;
 // The rectangles, with `more` added, kept to at most `limit` by joining
 // neighbours in row order when there would be more.
 void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit = kMaxDamageRects);
+
+}  // namespace host::wayland
+
+namespace host::wayland {
+
+// Which of the window's buffers the next commit goes out in, and what each must
+// be given first. A buffer the compositor holds is never written; one brought
+// back into use lacks every change made since it last went out; a change made
+// while every buffer is held waits, with what it touched, for a release.
+class BufferTurns {
+ public:
+  static constexpr std::size_t kBuffers = 2;
+
+  // Fresh buffers of a new size: each lacks the whole picture, and the whole
+  // is to be sent.
+  void Reset(PixelRect whole);
+
+  // The picture changed in these rectangles.
+  void Changed(std::span<const PixelRect> rects);
+
+  // The buffer to commit next: one the compositor does not hold, when there is
+  // something to send; else none.
+  [[nodiscard]] std::optional<std::size_t> Next() const;
+  // What the buffer lacks, to copy from the picture before it goes out.
+  [[nodiscard]] std::span<const PixelRect> Stale(std::size_t buffer) const { return stale_[buffer]; }
+  // What the commit tells the compositor changed.
+  [[nodiscard]] std::span<const PixelRect> Pending() const { return pending_; }
+
+  // The buffer went out with everything pending: the compositor holds it now.
+  void Sent(std::size_t buffer);
+  void Released(std::size_t buffer) { held_[buffer] = false; }
+  [[nodiscard]] bool held(std::size_t buffer) const { return held_[buffer]; }
+
+ private:
+  std::array<bool, kBuffers> held_{};
+  std::array<std::vector<PixelRect>, kBuffers> stale_;
+  std::vector<PixelRect> pending_;
+};
 
 }  // namespace host::wayland
