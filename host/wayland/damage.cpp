@@ -1,0 +1,135 @@
+#include "host/wayland/damage.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace host::wayland {
+namespace {
+
+PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::min(a.x, b.x);
+  const int y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width);
+  const int y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The rectangles joined into `to`, at most `limit` of them: those whose
+// top-left corners share a tile become its bounding box, the tiles growing
+// until few enough are left. Drops far apart stay apart, so a commit never
+// tells the compositor (nor a copy into a buffer) to redo the black between them.
+void JoinGroups(std::vector<PixelRect>& rects, std::size_t limit, std::vector<PixelRect>& to) {
+  to.assign(rects.begin(), rects.end());
+  constexpr int kFirstTile = 64;
+  for (int tile = kFirstTile; to.size() > limit; tile *= 2) {
+    const auto key = [tile](const PixelRect& r) { return std::pair{r.y / tile, r.x / tile}; };
+    std::sort(to.begin(), to.end(), [&](const PixelRect& a, const PixelRect& b) { return key(a) < key(b); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (kept > 0 && key(to[kept - 1]) == key(to[i])) {
+        to[kept - 1] = Bounds(to[kept - 1], to[i]);
+      } else {
+        to[kept++] = to[i];
+      }
+    }
+    to.resize(kept);
+  }
+}
+
+}  // namespace
+
+std::span<const PixelRect> DamageRects::For(std::span<const ColourChange> changes, std::size_t limit) {
+  SortPoints(changes);
+  Runs();
+  JoinGroups(rects_, std::max<std::size_t>(limit, 1), joined_);
+  return joined_;
+}
+
+// Every changed pixel once, in row order, whatever colour it took: each
+// colour's points come in row order already, so they are merged, not sorted.
+void DamageRects::SortPoints(std::span<const ColourChange> changes) {
+  const auto row_order = [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  points_.clear();
+  for (const ColourChange& change : changes) {
+    merged_.clear();
+    std::merge(points_.begin(), points_.end(), change.points.begin(), change.points.end(), std::back_inserter(merged_),
+               row_order);
+    points_.swap(merged_);
+  }
+  points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
+}
+
+// Each row's runs; a run spanning the same columns as a rectangle that ends on
+// the row right above extends that rectangle down.
+void DamageRects::Runs() {
+  rects_.clear();
+  above_.clear();
+  ending_.clear();
+  int row = -2;
+  for (std::size_t i = 0; i < points_.size();) {
+    const PixelPoint first = points_[i];
+    std::size_t end = i + 1;
+    while (end < points_.size() && points_[end].y == first.y && points_[end].x == points_[end - 1].x + 1) ++end;
+    const int width = points_[end - 1].x - first.x + 1;
+    if (first.y != row) {
+      if (first.y == row + 1) {
+        above_.swap(ending_);
+      } else {
+        above_.clear();
+      }
+      ending_.clear();
+      row = first.y;
+    }
+    const auto match = std::find_if(above_.begin(), above_.end(),
+                                    [&](std::size_t k) { return rects_[k].x == first.x && rects_[k].width == width; });
+    if (match != above_.end()) {
+      ++rects_[*match].height;
+      ending_.push_back(*match);
+    } else {
+      ending_.push_back(rects_.size());
+      rects_.push_back({first.x, first.y, width, 1});
+    }
+    i = end;
+  }
+}
+
+std::vector<PixelRect> DamageFor(std::span<const ColourChange> changes, std::size_t limit) {
+  DamageRects rects;
+  const std::span<const PixelRect> made = rects.For(changes, limit);
+  return {made.begin(), made.end()};
+}
+
+void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit) {
+  to.insert(to.end(), more.begin(), more.end());
+  if (to.size() <= std::max<std::size_t>(limit, 1)) return;
+  std::vector<PixelRect> joined;
+  JoinGroups(to, std::max<std::size_t>(limit, 1), joined);
+  to.swap(joined);
+}
+
+void BufferTurns::Reset(PixelRect whole) {
+  held_.fill(false);
+  for (std::vector<PixelRect>& stale : stale_) stale.assign(1, whole);
+  pending_.assign(1, whole);
+}
+
+void BufferTurns::Changed(std::span<const PixelRect> rects) {
+  AddDamage(pending_, rects);
+  for (std::vector<PixelRect>& stale : stale_) AddDamage(stale, rects, kMaxStaleRects);
+}
+
+std::optional<std::size_t> BufferTurns::Next() const {
+  if (pending_.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    if (!held_[i]) return i;
+  }
+  return std::nullopt;
+}
+
+void BufferTurns::Sent(std::size_t buffer) {
+  held_[buffer] = true;
+  stale_[buffer].clear();
+  pending_.clear();
+}
+
+}  // namespace host::wayland
