@@ -44,7 +44,7 @@ void Loop::Prepare() {
 void Loop::Wait() {
   wl_display* display = display_.display();
   const std::optional<Nanos> deadline = session_.NextDeadline();
-  const x11::Woken woken = x11::WaitForServer(deadline ? -1 : display_.fd(), signals_, deadline, session_.sink().Now());
+  const Woken woken = WaitForServer(deadline ? -1 : display_.fd(), signals_, deadline, session_.sink().Now());
   if (woken.readable || (deadline && Readable())) {
     if (wl_display_read_events(display) < 0) display_.Lost();
   } else {

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "host/common/session.h"
+#include "host/linux/signals.h"
 #include "host/wayland/display.h"
-#include "host/x11/signals.h"
 
 namespace host::wayland {
 
 class Loop {
  public:
-  Loop(Display& display, Session& session, const x11::SignalWatch& signals)
+  Loop(Display& display, Session& session, const SignalWatch& signals)
       : display_(display), session_(session), signals_(signals) {}
 
   // Runs until the session ends; returns its exit status. A lost connection
@@ -26,7 +26,7 @@ class Loop {
 
   Display& display_;
   Session& session_;
-  const x11::SignalWatch& signals_;
+  const SignalWatch& signals_;
 };
 
 }  // namespace host::wayland

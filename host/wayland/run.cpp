@@ -6,20 +6,20 @@
 #include <cstdlib>
 
 #include "host/common/session.h"
+#include "host/linux/signals.h"
 #include "host/random.h"
 #include "host/wayland/events.h"
 #include "host/wayland/loop.h"
 #include "host/wayland/paint.h"
 #include "host/wayland/policy.h"
 #include "host/wayland/window.h"
-#include "host/x11/signals.h"
 
 namespace host::wayland {
 namespace {
 
 constexpr int kFailure = 1;
 
-int RunOn(Display& display, const Project& project, const x11::SignalWatch& signals) {
+int RunOn(Display& display, const Project& project, const SignalWatch& signals) {
   const ToplevelPolicy policy = ToplevelPolicyFor(project.window->form);
   Painter painter(display);
   Window window(display, policy);
@@ -41,7 +41,7 @@ int RunOn(Display& display, const Project& project, const x11::SignalWatch& sign
 
 void Start(const Project& project, std::unique_ptr<Display> display) {
   std::string error;
-  const std::unique_ptr<x11::SignalWatch> signals = x11::SignalWatch::Open("rosefall", error);
+  const std::unique_ptr<SignalWatch> signals = SignalWatch::Open("rosefall", error);
   if (!signals) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(kFailure);

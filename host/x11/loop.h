@@ -4,9 +4,9 @@
 #pragma once
 
 #include "host/common/session.h"
+#include "host/linux/signals.h"
 #include "host/x11/connection.h"
 #include "host/x11/events.h"
-#include "host/x11/signals.h"
 
 namespace host::x11 {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/common/session.h"
+#include "host/linux/signals.h"
 #include "host/random.h"
 #include "host/x11/connection.h"
 #include "host/x11/events.h"
@@ -13,7 +14,6 @@
 #include "host/x11/paint.h"
 #include "host/x11/policy.h"
 #include "host/x11/run.h"
-#include "host/x11/signals.h"
 #include "host/x11/window.h"
 
 namespace host::x11 {

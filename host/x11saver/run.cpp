@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "host/common/session.h"
+#include "host/linux/signals.h"
 #include "host/random.h"
 #include "host/x11/connection.h"
 #include "host/x11/events.h"
 #include "host/x11/loop.h"
 #include "host/x11/paint.h"
 #include "host/x11/resources.h"
-#include "host/x11/signals.h"
 #include "host/x11saver/arguments.h"
 #include "host/x11saver/events.h"
 #include "host/x11saver/saver.h"
@@ -37,7 +37,7 @@ Arguments ReadArguments(std::span<char* const> args) {
 // the screen unblanks: both are a close of the session, the normal end. Only the
 // hack's own window takes the window manager's close, and no window takes input.
 x11::Ending RunOn(x11::Connection& connection, const Project& project, const Target& target,
-                  const x11::SignalWatch& signals) {
+                  const SignalWatch& signals) {
   std::string error;
   const std::optional<HostWindow> host = OpenHost(connection, target, *project.window, error);
   if (!host) {
@@ -73,7 +73,7 @@ x11::Ending Run(const Project& project, std::span<char* const> args) {
     return {kFailure};
   }
   std::string error;
-  const std::unique_ptr<x11::SignalWatch> signals = x11::SignalWatch::Open(kProgram, error);
+  const std::unique_ptr<SignalWatch> signals = SignalWatch::Open(kProgram, error);
   if (!signals) {
     Report(error);
     return {kFailure};

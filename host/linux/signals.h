@@ -1,6 +1,6 @@
-// The termination signals as the X11 loop hears them: through a descriptor in
-// its poll set rather than a handler; the loop's one sleep; and the end of the
-// process by the signal that asked for it.
+// The termination signals as the Linux loops (X11 and Wayland) hear them:
+// through a descriptor in their poll set rather than a handler; a loop's one
+// sleep; and the end of the process by the signal that asked for it.
 #pragma once
 
 #include <csignal>
@@ -11,11 +11,11 @@
 
 #include "host/common/timer.h"
 
-namespace host::x11 {
+namespace host {
 
 // A termination request (SIGTERM, SIGINT) is read from a descriptor in the
 // loop's poll set, so no work happens in a handler: the signals are blocked once
-// the descriptor exists to read them. A write to a server that has gone must end
+// the descriptor exists to read them. A write to a server (an X server or a compositor) that has gone must end
 // in the lost-connection report, not in SIGPIPE.
 class SignalWatch {
  public:
@@ -57,4 +57,4 @@ Woken WaitForServer(int connection_fd, const SignalWatch& signals, std::optional
 // process sees it ended by that signal.
 [[noreturn]] void EndBySignal(int signal);
 
-}  // namespace host::x11
+}  // namespace host

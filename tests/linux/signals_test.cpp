@@ -6,11 +6,11 @@
 #include <csignal>
 #include <string>
 
-#include "host/x11/signals.h"
+#include "host/linux/signals.h"
 
 namespace {
 
-using host::x11::SignalWatch;
+using host::SignalWatch;
 
 bool Blocked(int signal) {
   sigset_t now{};
@@ -19,7 +19,7 @@ bool Blocked(int signal) {
 }
 
 void Unblock() {
-  const sigset_t set = host::x11::TerminationSignals();
+  const sigset_t set = host::TerminationSignals();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 

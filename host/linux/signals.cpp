@@ -1,4 +1,4 @@
-#include "host/x11/signals.h"
+#include "host/linux/signals.h"
 
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace host::x11 {
+namespace host {
 
 sigset_t TerminationSignals() {
   sigset_t set{};
@@ -68,4 +68,4 @@ void EndBySignal(int signal) {
   std::_Exit(EXIT_FAILURE);  // only if the default action did not end the process
 }
 
-}  // namespace host::x11
+}  // namespace host
