@@ -12,6 +12,7 @@
 #include "host/x11/loop.h"
 #include "host/x11/paint.h"
 #include "host/x11/policy.h"
+#include "host/x11/run.h"
 #include "host/x11/signals.h"
 #include "host/x11/window.h"
 
@@ -62,12 +63,8 @@ Ending Run(const Project& project) {
 
 }  // namespace
 
+// A termination signal is a close by the system, which ends the program with
+// its status.
+void Start(const Project& project) { Finish(Run(project), SignalEnd::AsClose); }
+
 }  // namespace host::x11
-
-namespace host {
-
-// This backend is the platform's: the program's start runs here. A termination
-// signal is a close by the system, which ends the program with its status.
-void Start(const Project& project) { x11::Finish(x11::Run(project), x11::SignalEnd::AsClose); }
-
-}  // namespace host
