@@ -81,6 +81,9 @@ class Display:
         self.name = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
+        # Run from a Wayland desktop, the program would open its window on the
+        # desktop's compositor instead of this server.
+        self.env.pop("WAYLAND_DISPLAY", None)
 
     def __enter__(self):
         return self
