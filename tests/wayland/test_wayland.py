@@ -39,7 +39,7 @@ class WaylandCase(DesktopCase):
         if OPTIONS.compositor == "sway":
             compositor = Sway(size, scale, pointer_helper=OPTIONS.pointer)
         else:
-            compositor = Weston(size, scale, input_module=OPTIONS.input_module)
+            compositor = Weston(size, scale, input_module=OPTIONS.input_module, shot_tool=OPTIONS.shot)
         self.addCleanup(compositor.close)
         self.park(compositor)
         return compositor
@@ -269,5 +269,5 @@ class Changes(WaylandCase):
             self.assertEqual((view["rect"]["width"], view["rect"]["height"]), size)
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets", "--pointer", "--input-module",
+    main("--rosefall", "--face", "--assets", "--pointer", "--input-module", "--shot",
          compositor=dict(choices=("sway", "weston"), required=True))

@@ -17,6 +17,7 @@ import socket
 import subprocess
 import tempfile
 
+from .display import Display
 from .images import Image
 from .program import end_process
 from .waiting import wait_until
@@ -71,13 +72,8 @@ class Compositor:
         """No X windows here: a Program finds its window another way."""
         return []
 
-    def run(self, argv, input=None, check=True):
-        """Runs a Wayland tool on this compositor; returns its output."""
-        done = subprocess.run([str(a) for a in argv], env=self.env, input=input, capture_output=True, text=True,
-                              timeout=START_DEADLINE)
-        if check and done.returncode != 0:
-            raise AssertionError(f"{argv} failed: {done.stderr.strip()}")
-        return done.stdout
+    # A Wayland tool runs on it as an X tool runs on a Display: in its environment.
+    run = Display.run
 
     # -- the pointer --------------------------------------------------------
 
@@ -268,20 +264,24 @@ class Sway(Compositor):
 class Weston(Compositor):
     """weston headless with the pixman renderer (without it the headless
     backend renders nothing) and the kiosk shell, which shows every window full
-    screen, with the debug protocol for weston-screenshooter. With
-    input_module, the module of tests/wayland gives it a seat; without a seat
-    the kiosk shell shows no window at all."""
+    screen, with the debug protocols for screenshots, taken by shot_tool
+    (weston's own tool writes a PNG that turns the XRGB8888 clients' pixels
+    black). With input_module, the module of tests/wayland gives it a seat;
+    without a seat the kiosk shell shows no window at all."""
 
     kind = "weston"
     SOCKET = "wayland-1"
 
-    def __init__(self, size=(1280, 800), scale=1, input_module=None):
+    def __init__(self, size=(1280, 800), scale=1, input_module=None, shot_tool=None):
         self.input_module = input_module
+        self.shot_tool = shot_tool
         super().__init__(size, scale)
 
     def _start(self):
         env = _client_env(self.runtime, self.SOCKET)
         env.pop("WAYLAND_DISPLAY")
+        # The headless output's width and height are in logical units: its
+        # pixels are those times the scale.
         modules, kept = [], []
         if self.input_module:
             ours, theirs = socket.socketpair()
@@ -292,8 +292,8 @@ class Weston(Compositor):
         self.log_path = os.path.join(self.runtime, "weston.log")
         try:
             self.process = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.size[0]}",
-                 f"--height={self.size[1]}", f"--scale={self.scale}", "--shell=kiosk-shell.so", "--no-config",
+                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.size[0] // self.scale}",
+                 f"--height={self.size[1] // self.scale}", f"--scale={self.scale}", "--shell=kiosk-shell.so", "--no-config",
                  "--idle-time=0", "--debug", f"--socket={self.SOCKET}", f"--log={self.log_path}", *modules],
                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 pass_fds=[k.fileno() for k in kept])
@@ -314,19 +314,11 @@ class Weston(Compositor):
             os.path.exists(os.path.join(self.runtime, self.SOCKET))
 
     def screenshot(self):
-        """The output through weston-screenshooter, which writes a PNG into its
-        working folder, a fresh one each time (the file is named to the second)."""
-        folder = tempfile.mkdtemp(prefix="rosefall-shot-")
-        try:
-            done = subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True,
-                                  timeout=START_DEADLINE)
-            shots = glob.glob(os.path.join(folder, "*.png"))
-            if done.returncode != 0 or len(shots) != 1:
-                raise AssertionError(f"weston-screenshooter failed: {done.stderr.decode(errors='replace').strip()}")
-            with open(shots[0], "rb") as png:
-                return Image.from_png(png.read())
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
+        """The output through the tests' screenshot tool (tests/wayland/weston_shot.c)."""
+        done = subprocess.run([self.shot_tool], env=self.env, capture_output=True, timeout=START_DEADLINE)
+        if done.returncode != 0:
+            raise AssertionError(f"weston_shot failed: {done.stderr.decode(errors='replace').strip()}")
+        return Image.from_ppm(done.stdout)
 
     def key(self, name):
         held = []
