@@ -11,7 +11,8 @@ BackendPlan ChooseBackend(const char* override_name, const char* wayland_display
     if (!wayland_built) return {.error = "rosefall: ROSEFALL_BACKEND=wayland, but this build has no Wayland backend"};
     return {.try_wayland = true, .fall_back = false, .error = {}};
   }
-  if (!chosen.empty()) return {.error = "rosefall: ROSEFALL_BACKEND must be x11 or wayland, not \"" + std::string(chosen) + "\""};
+  if (!chosen.empty())
+    return {.error = "rosefall: ROSEFALL_BACKEND must be x11 or wayland, not \"" + std::string(chosen) + "\""};
   const bool named = wayland_display != nullptr && *wayland_display != '\0';
   return {.try_wayland = named && wayland_built, .fall_back = true, .error = {}};
 }

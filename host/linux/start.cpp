@@ -26,7 +26,8 @@ void Start(const Project& project) {
 #ifdef ROSEFALL_WAYLAND
   if (plan.try_wayland) {
     std::string error;
-    if (std::unique_ptr<wayland::Display> display = wayland::Display::Open(error)) wayland::Start(project, std::move(display));
+    if (std::unique_ptr<wayland::Display> display = wayland::Display::Open(error))
+      wayland::Start(project, std::move(display));
     if (!plan.fall_back) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::exit(1);

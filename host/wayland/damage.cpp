@@ -27,7 +27,7 @@ std::vector<PixelPoint> SortedPoints(std::span<const ColourChange> changes) {
 // the row right above extends that rectangle down.
 std::vector<PixelRect> Runs(const std::vector<PixelPoint>& points) {
   std::vector<PixelRect> rects;
-  std::vector<std::size_t> above;  // the rectangles ending on the row above the current one
+  std::vector<std::size_t> above;   // the rectangles ending on the row above the current one
   std::vector<std::size_t> ending;  // those ending on the current row
   int row = -2;
   for (std::size_t i = 0; i < points.size();) {

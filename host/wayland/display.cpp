@@ -49,8 +49,7 @@ const wl_output_listener kOutput{
           if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) OutputOf(data).mode = {width, height};
         },
     .done = [](void* data, wl_output* /*output*/) { OutputOf(data).display->OutputDone(); },
-    .scale = [](void* data, wl_output* /*output*/,
-                std::int32_t factor) { OutputOf(data).scale = std::max(factor, 1); },
+    .scale = [](void* data, wl_output* /*output*/, std::int32_t factor) { OutputOf(data).scale = std::max(factor, 1); },
     // Events of later versions than the one bound; none can arrive.
     .name = nullptr,
     .description = nullptr,

@@ -53,9 +53,9 @@ const wl_pointer_listener kPointer{
                 wl_surface* /*surface*/) { Of(data).PointerLeft(); },
     .motion = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x,
                  wl_fixed_t y) { Of(data).PointerMoved(x, y); },
-    .button =
-        [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t code,
-           std::uint32_t state) { Of(data).ButtonChanged(code, state == WL_POINTER_BUTTON_STATE_PRESSED); },
+    .button = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+                 std::uint32_t code,
+                 std::uint32_t state) { Of(data).ButtonChanged(code, state == WL_POINTER_BUTTON_STATE_PRESSED); },
     .axis = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
                wl_fixed_t /*value*/) {},
     // Events of later versions than the one bound; none can arrive.
@@ -85,11 +85,11 @@ Events::Events(Display& display, Window& window, Session& session, Painter& pain
       session_(session),
       painter_(painter),
       policy_(policy),
-      cursor_(display) {
+      cursor_(display),
+      scale_(CurrentScale()) {
   xdg_surface_add_listener(window_.shell_surface(), &kShellSurface, this);
   xdg_toplevel_add_listener(window_.toplevel(), &kToplevel, this);
   wl_surface_add_listener(window_.surface(), &kSurface, this);
-  scale_ = CurrentScale();
   display_.Watch(this);
 }
 
@@ -123,8 +123,7 @@ Size Events::StartSize() const {
 
 void Events::ToplevelConfigured(Size size, bool activated) {
   configured_ = size;
-  // The focus arriving counts as the window being shown, if it comes first.
-  if (activated) Showing();
+  activated_ = activated;
 }
 
 // A configure is acknowledged and answered with a commit at the size it asks
@@ -136,6 +135,9 @@ void Events::SurfaceConfigured(std::uint32_t serial) {
   configured_once_ = true;
   Apply(LogicalSizeFor(configured_, policy_, OutputSize()), scale_);
   if (!painter_.Commit(first ? &kFrame : nullptr, this)) wl_surface_commit(window_.surface());
+  // The focus arriving counts as the window being shown, if it comes first;
+  // the routine then draws on the window at the size it was just given.
+  if (activated_) Showing();
 }
 
 // A new size or scale: the picture is drawn again from the background and the

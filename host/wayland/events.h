@@ -66,9 +66,10 @@ class Events final : public DisplayObserver {
   Cursor cursor_;
   wl_pointer* pointer_ = nullptr;
   std::vector<wl_output*> entered_;
-  Size configured_;        // the last toplevel configure's size, 0 for the client's choice
-  Size logical_;           // the size drawn at, in logical pixels
+  Size configured_;  // the last toplevel configure's size, 0 for the client's choice
+  Size logical_;     // the size drawn at, in logical pixels
   int scale_ = 1;
+  bool activated_ = false;  // the last toplevel configure says the window has the focus
   bool configured_once_ = false;
   bool shown_ = false;
   int pointer_x_ = 0;  // in buffer pixels

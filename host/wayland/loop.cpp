@@ -34,8 +34,7 @@ void Loop::Prepare() {
 // termination signal is a close by the system.
 void Loop::Wait() {
   wl_display* display = display_.display();
-  const x11::Woken woken =
-      x11::WaitForServer(display_.fd(), signals_, session_.NextDeadline(), session_.sink().Now());
+  const x11::Woken woken = x11::WaitForServer(display_.fd(), signals_, session_.NextDeadline(), session_.sink().Now());
   if (woken.readable) {
     if (wl_display_read_events(display) < 0) display_.Lost();
   } else {

@@ -106,8 +106,8 @@ void Painter::Refill() {
         const bool edge = dx == 0 || dy == 0 || dx == place.width - 1 || dy == place.height - 1;
         // X draws a panel's border outside its face, which starts one pixel in.
         picture_[PixelIndex(x, y, size_.width)] =
-            bordered && edge ? frame : ToXrgb(face[PixelIndex(bordered ? dx - 1 : dx, bordered ? dy - 1 : dy,
-                                                               place.width)]);
+            bordered && edge ? frame
+                             : ToXrgb(face[PixelIndex(bordered ? dx - 1 : dx, bordered ? dy - 1 : dy, place.width)]);
       }
     }
   }
@@ -190,8 +190,6 @@ Colour Painter::SystemColour(int /*index*/) { return 0x000000; }
 
 // A connection the compositor ended, or a window with no memory to draw in, can
 // no longer be drawn on: the routine meets the run-time error.
-Status Painter::Check(Operation /*operation*/) {
-  return failed_ || display_.failed() ? kStatusFailed : kStatusOk;
-}
+Status Painter::Check(Operation /*operation*/) { return failed_ || display_.failed() ? kStatusFailed : kStatusOk; }
 
 }  // namespace host::wayland

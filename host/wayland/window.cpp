@@ -68,9 +68,8 @@ void Cursor::Show(wl_pointer* pointer, std::uint32_t serial, int scale) {
   wl_buffer* buffer = wl_cursor_image_get_buffer(image);
   if (buffer == nullptr) return;
   // A buffer's size must be a whole number of logical pixels at its scale.
-  const int by = image->width % static_cast<unsigned>(scale) == 0 && image->height % static_cast<unsigned>(scale) == 0
-                     ? scale
-                     : 1;
+  const int by =
+      image->width % static_cast<unsigned>(scale) == 0 && image->height % static_cast<unsigned>(scale) == 0 ? scale : 1;
   wl_surface_set_buffer_scale(surface_, by);
   wl_surface_attach(surface_, buffer, 0, 0);
   wl_surface_damage_buffer(surface_, 0, 0, static_cast<std::int32_t>(image->width),

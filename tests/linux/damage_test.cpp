@@ -72,7 +72,8 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
     const std::vector<PixelRect> rects = DamageFor(changes);
     EXPECT_LE(rects.size(), host::wayland::kMaxDamageRects) << drops;
     for (const ColourChange& change : changes) {
-      for (const PixelPoint& p : change.points) ASSERT_TRUE(Covered(rects, p)) << drops << " drops: " << p.x << "," << p.y;
+      for (const PixelPoint& p : change.points)
+        ASSERT_TRUE(Covered(rects, p)) << drops << " drops: " << p.x << "," << p.y;
     }
     const std::vector<PixelRect> exact = DamageFor(changes, 100000);
     EXPECT_EQ(Area(exact), static_cast<long>(changed.size())) << drops << " drops, with no limit";

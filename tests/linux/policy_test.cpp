@@ -26,7 +26,8 @@ TEST(WaylandPolicy, TheProgramsWindowIsFullScreenAndTitledWithItsCaption) {
 
 TEST(WaylandPolicy, AnOutputsScaleGivesTheTwipsInABufferPixel) {
   const std::vector<std::pair<int, double>> cases{{1, 15.0}, {2, 7.5}, {3, 5.0}, {0, 15.0}};
-  for (const auto& [scale, twips] : cases) EXPECT_DOUBLE_EQ(host::wayland::TwipsPerPixelForScale(scale), twips) << scale;
+  for (const auto& [scale, twips] : cases)
+    EXPECT_DOUBLE_EQ(host::wayland::TwipsPerPixelForScale(scale), twips) << scale;
 }
 
 TEST(WaylandPolicy, AConfigureOfZeroLeavesTheSizeToTheWindow) {
