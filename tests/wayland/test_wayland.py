@@ -141,6 +141,11 @@ class Window(WaylandCase):
             self.assertEqual((view["rect"]["width"], view["rect"]["height"]), SCREEN)
             self.assertEqual(view["name"], "Form1", "the caption as the title")
             self.assertEqual(view["app_id"], "rosefall", "the desktop file's name as the app id")
+        else:
+            views = compositor.views(program.pid)
+            self.assertEqual(len(views), 1, "one window")
+            self.assertEqual(views[0]["rect"], Rect(0, 0, *SCREEN), "the window covers the output")
+            self.assertEqual(views[0]["name"], "Form1", "the caption as the title")
         self.assertIn((str(SCREEN[0]), str(SCREEN[1])), configures, "full screen at the output's size")
 
 

@@ -12,13 +12,14 @@ import contextlib
 import glob
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
 import tempfile
 
 from .display import Display
-from .images import Image
+from .images import Image, Rect
 from .program import end_process
 from .waiting import wait_until
 
@@ -319,6 +320,19 @@ class Weston(Compositor):
         if done.returncode != 0:
             raise AssertionError(f"weston_shot failed: {done.stderr.decode(errors='replace').strip()}")
         return Image.from_ppm(done.stdout)
+
+    def views(self, pid=None):
+        """The windows weston shows, or only pid's, from its scene graph
+        (weston-debug): each one's title and where it is, as a Rect."""
+        graph = self.run(["weston-debug", "scene-graph"])
+        found = []
+        for match in re.finditer(r"View \d+ \(role xdg_toplevel, PID (\d+), .*?top-level window '(.*?)'.*?\n"
+                                 r"\s+position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", graph):
+            owner, title = int(match[1]), match[2]
+            x0, y0, x1, y1 = (int(v) for v in match.groups()[2:])
+            if pid is None or owner == pid:
+                found.append({"pid": owner, "name": title, "rect": Rect(x0, y0, x1 - x0, y1 - y0)})
+        return found
 
     def key(self, name):
         held = []
