@@ -13,75 +13,116 @@ PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Every changed pixel once, in row order, whatever colour it took.
-std::vector<PixelPoint> SortedPoints(std::span<const ColourChange> changes) {
-  std::vector<PixelPoint> points;
-  for (const ColourChange& change : changes) points.insert(points.end(), change.points.begin(), change.points.end());
-  std::sort(points.begin(), points.end(),
-            [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-  points.erase(std::unique(points.begin(), points.end()), points.end());
-  return points;
+template <class T>
+bool RowOrder(const T& a, const T& b) {
+  return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
-// Each row's runs; a run spanning the same columns as a rectangle that ends on
-// the row right above extends that rectangle down.
-std::vector<PixelRect> Runs(const std::vector<PixelPoint>& points) {
-  std::vector<PixelRect> rects;
-  std::vector<std::size_t> above;   // the rectangles ending on the row above the current one
-  std::vector<std::size_t> ending;  // those ending on the current row
-  int row = -2;
-  for (std::size_t i = 0; i < points.size();) {
-    const PixelPoint first = points[i];
-    std::size_t end = i + 1;
-    while (end < points.size() && points[end].y == first.y && points[end].x == points[end - 1].x + 1) ++end;
-    const int width = points[end - 1].x - first.x + 1;
-    if (first.y != row) {
-      above = first.y == row + 1 ? ending : std::vector<std::size_t>{};
-      ending.clear();
-      row = first.y;
-    }
-    const auto match = std::find_if(above.begin(), above.end(),
-                                    [&](std::size_t k) { return rects[k].x == first.x && rects[k].width == width; });
-    if (match != above.end()) {
-      ++rects[*match].height;
-      ending.push_back(*match);
-    } else {
-      ending.push_back(rects.size());
-      rects.push_back({first.x, first.y, width, 1});
-    }
-    i = end;
+// The rectangles sorted in row order and joined in groups of neighbours into
+// `to`, so that at most `limit` are left.
+void JoinGroups(std::vector<PixelRect>& rects, std::size_t limit, std::vector<PixelRect>& to) {
+  to.clear();
+  if (rects.size() <= limit) {
+    to.assign(rects.begin(), rects.end());
+    return;
   }
-  return rects;
-}
-
-// Neighbours in row order joined in groups, so that at most `limit` are left.
-std::vector<PixelRect> Joined(const std::vector<PixelRect>& rects, std::size_t limit) {
-  if (rects.size() <= limit) return rects;
-  std::vector<PixelRect> sorted = rects;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const PixelRect& a, const PixelRect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-  const std::size_t group = (sorted.size() + limit - 1) / limit;
-  std::vector<PixelRect> joined;
-  for (std::size_t i = 0; i < sorted.size(); i += group) {
-    PixelRect box = sorted[i];
-    for (std::size_t j = i + 1; j < std::min(i + group, sorted.size()); ++j) box = Bounds(box, sorted[j]);
-    joined.push_back(box);
+  std::sort(rects.begin(), rects.end(), RowOrder<PixelRect>);
+  const std::size_t group = (rects.size() + limit - 1) / limit;
+  for (std::size_t i = 0; i < rects.size(); i += group) {
+    PixelRect box = rects[i];
+    for (std::size_t j = i + 1; j < std::min(i + group, rects.size()); ++j) box = Bounds(box, rects[j]);
+    to.push_back(box);
   }
-  return joined;
 }
 
 }  // namespace
 
+std::span<const PixelRect> DamageRects::For(std::span<const ColourChange> changes, std::size_t limit) {
+  SortPoints(changes);
+  Runs();
+  JoinGroups(rects_, std::max<std::size_t>(limit, 1), joined_);
+  return joined_;
+}
+
+// Every changed pixel once, in row order, whatever colour it took.
+void DamageRects::SortPoints(std::span<const ColourChange> changes) {
+  points_.clear();
+  for (const ColourChange& change : changes) points_.insert(points_.end(), change.points.begin(), change.points.end());
+  std::sort(points_.begin(), points_.end(), RowOrder<PixelPoint>);
+  points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
+}
+
+// Each row's runs; a run spanning the same columns as a rectangle that ends on
+// the row right above extends that rectangle down.
+void DamageRects::Runs() {
+  rects_.clear();
+  above_.clear();
+  ending_.clear();
+  int row = -2;
+  for (std::size_t i = 0; i < points_.size();) {
+    const PixelPoint first = points_[i];
+    std::size_t end = i + 1;
+    while (end < points_.size() && points_[end].y == first.y && points_[end].x == points_[end - 1].x + 1) ++end;
+    const int width = points_[end - 1].x - first.x + 1;
+    if (first.y != row) {
+      if (first.y == row + 1) {
+        above_.swap(ending_);
+      } else {
+        above_.clear();
+      }
+      ending_.clear();
+      row = first.y;
+    }
+    const auto match = std::find_if(above_.begin(), above_.end(),
+                                    [&](std::size_t k) { return rects_[k].x == first.x && rects_[k].width == width; });
+    if (match != above_.end()) {
+      ++rects_[*match].height;
+      ending_.push_back(*match);
+    } else {
+      ending_.push_back(rects_.size());
+      rects_.push_back({first.x, first.y, width, 1});
+    }
+    i = end;
+  }
+}
+
 std::vector<PixelRect> DamageFor(std::span<const ColourChange> changes, std::size_t limit) {
-  return Joined(Runs(SortedPoints(changes)), std::max<std::size_t>(limit, 1));
+  DamageRects rects;
+  const std::span<const PixelRect> made = rects.For(changes, limit);
+  return {made.begin(), made.end()};
 }
 
 void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit) {
   to.insert(to.end(), more.begin(), more.end());
   if (to.size() <= std::max<std::size_t>(limit, 1)) return;
-  PixelRect box = to.front();
-  for (const PixelRect& rect : to) box = Bounds(box, rect);
-  to.assign(1, box);
+  std::vector<PixelRect> joined;
+  JoinGroups(to, std::max<std::size_t>(limit, 1), joined);
+  to.swap(joined);
+}
+
+void BufferTurns::Reset(PixelRect whole) {
+  held_.fill(false);
+  for (std::vector<PixelRect>& stale : stale_) stale.assign(1, whole);
+  pending_.assign(1, whole);
+}
+
+void BufferTurns::Changed(std::span<const PixelRect> rects) {
+  AddDamage(pending_, rects);
+  for (std::vector<PixelRect>& stale : stale_) AddDamage(stale, rects, kMaxStaleRects);
+}
+
+std::optional<std::size_t> BufferTurns::Next() const {
+  if (pending_.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    if (!held_[i]) return i;
+  }
+  return std::nullopt;
+}
+
+void BufferTurns::Sent(std::size_t buffer) {
+  held_[buffer] = true;
+  stale_[buffer].clear();
+  pending_.clear();
 }
 
 }  // namespace host::wayland

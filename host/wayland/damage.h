@@ -1,9 +1,12 @@
 // The rectangles a commit tells the compositor to look at again: every pixel a
 // routine's net change touched, in few enough rectangles that the compositor's
-// work per commit stays small whatever the change.
+// work per commit stays small whatever the change; and the turns the window's
+// buffers take, with what each lacks when its turn comes.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,13 +19,74 @@ namespace host::wayland {
 // order are joined into their bounding boxes.
 constexpr std::size_t kMaxDamageRects = 64;
 
-// Rectangles covering every changed pixel: each row's runs of adjacent pixels,
-// a run joined to the one right above it when they span the same columns, and
-// at most `limit` of them (at least one).
+// Made on every tick, after the process has slept: it keeps its arrays from one
+// change to the next, so that nothing is allocated once they have grown.
+class DamageRects {
+ public:
+  // Rectangles covering every changed pixel: each row's runs of adjacent
+  // pixels, a run joined to the one right above it when they span the same
+  // columns, and at most `limit` of them (at least one). Valid until the next call.
+  std::span<const PixelRect> For(std::span<const ColourChange> changes, std::size_t limit = kMaxDamageRects);
+
+ private:
+  void SortPoints(std::span<const ColourChange> changes);
+  void Runs();
+
+  std::vector<PixelPoint> points_;
+  std::vector<PixelRect> rects_;
+  std::vector<std::size_t> above_;   // the rectangles ending on the row above the current one
+  std::vector<std::size_t> ending_;  // those ending on the current row
+  std::vector<PixelRect> joined_;
+};
+
+// The same, as a copy.
 std::vector<PixelRect> DamageFor(std::span<const ColourChange> changes, std::size_t limit = kMaxDamageRects);
 
-// The rectangles, with `more` added, kept to at most `limit` by joining them
-// all into their bounding box when there would be more.
+// What a buffer lacks can be more: it missed the commits made while the
+// compositor held it. Copying a rectangle costs little, copying the pixels
+// between far-apart drops much more.
+constexpr std::size_t kMaxStaleRects = 1024;
+
+// The rectangles, with `more` added, kept to at most `limit` by joining
+// neighbours in row order when there would be more.
 void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit = kMaxDamageRects);
+
+}  // namespace host::wayland
+
+namespace host::wayland {
+
+// Which of the window's buffers the next commit goes out in, and what each must
+// be given first. A buffer the compositor holds is never written; one brought
+// back into use lacks every change made since it last went out; a change made
+// while every buffer is held waits, with what it touched, for a release.
+class BufferTurns {
+ public:
+  static constexpr std::size_t kBuffers = 2;
+
+  // Fresh buffers of a new size: each lacks the whole picture, and the whole
+  // is to be sent.
+  void Reset(PixelRect whole);
+
+  // The picture changed in these rectangles.
+  void Changed(std::span<const PixelRect> rects);
+
+  // The buffer to commit next: one the compositor does not hold, when there is
+  // something to send; else none.
+  [[nodiscard]] std::optional<std::size_t> Next() const;
+  // What the buffer lacks, to copy from the picture before it goes out.
+  [[nodiscard]] std::span<const PixelRect> Stale(std::size_t buffer) const { return stale_[buffer]; }
+  // What the commit tells the compositor changed.
+  [[nodiscard]] std::span<const PixelRect> Pending() const { return pending_; }
+
+  // The buffer went out with everything pending: the compositor holds it now.
+  void Sent(std::size_t buffer);
+  void Released(std::size_t buffer) { held_[buffer] = false; }
+  [[nodiscard]] bool held(std::size_t buffer) const { return held_[buffer]; }
+
+ private:
+  std::array<bool, kBuffers> held_{};
+  std::array<std::vector<PixelRect>, kBuffers> stale_;
+  std::vector<PixelRect> pending_;
+};
 
 }  // namespace host::wayland

@@ -51,8 +51,6 @@ bool ShmBuffer::Make(wl_shm* shm, Size size) {
   buffer_ = wl_shm_pool_create_buffer(pool, 0, size.width, size.height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);  // the buffer keeps the memory
   close(fd);
-  held_ = false;
-  stale_.assign(1, {0, 0, size.width, size.height});
   return true;
 }
 
@@ -64,8 +62,6 @@ void ShmBuffer::Free() {
   buffer_ = nullptr;
   pixels_ = nullptr;
   bytes_ = 0;
-  held_ = false;
-  stale_.clear();
 }
 
 void Painter::Attach(wl_surface* surface, const Session& session) {
@@ -79,6 +75,7 @@ void Painter::Resize(Size pixels, int scale) {
   size_ = pixels;
   picture_.assign(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height), 0);
   Refill();
+  failed_ = false;
   for (ShmBuffer& buffer : buffers_) {
     if (!buffer.Make(display_.shm(), size_)) {
       failed_ = true;
@@ -86,7 +83,7 @@ void Painter::Resize(Size pixels, int scale) {
     }
     wl_buffer_add_listener(buffer.buffer(), &kBuffer, this);
   }
-  pending_.assign(1, {0, 0, size_.width, size_.height});
+  turns_.Reset({0, 0, size_.width, size_.height});
 }
 
 // The background, and each panel's face inside its border, as the session
@@ -121,24 +118,19 @@ void Painter::Paint(std::span<const ColourChange> changes) {
       if (p.x < size_.width && p.y < size_.height) picture_[PixelIndex(p.x, p.y, size_.width)] = pixel;
     }
   }
-  Damage(DamageFor(changes));
+  turns_.Changed(damage_.For(changes));
   static_cast<void>(Commit());
 }
 
-void Painter::Damage(std::span<const PixelRect> rects) {
-  AddDamage(pending_, rects);
-  for (ShmBuffer& buffer : buffers_) AddDamage(buffer.stale(), rects);
-}
-
-void Painter::CopyStale(ShmBuffer& buffer) {
-  for (const PixelRect& rect : buffer.stale()) {
+void Painter::CopyStale(std::size_t buffer) {
+  std::uint32_t* pixels = buffers_[buffer].pixels();
+  for (const PixelRect& rect : turns_.Stale(buffer)) {
     const PixelRect area = Clipped(rect, size_);
     for (int y = area.y; y < area.y + area.height; ++y) {
       const std::size_t at = PixelIndex(area.x, y, size_.width);
-      std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(at), area.width, buffer.pixels() + at);
+      std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(at), area.width, pixels + at);
     }
   }
-  buffer.stale().clear();
 }
 
 bool Painter::Commit(wl_callback_listener const* frame, void* data) {
@@ -146,30 +138,30 @@ bool Painter::Commit(wl_callback_listener const* frame, void* data) {
     frame_ = frame;
     frame_data_ = data;
   }
-  if (pending_.empty() || surface_ == nullptr) return false;
-  const auto free = std::find_if(buffers_.begin(), buffers_.end(),
-                                 [](const ShmBuffer& b) { return b.buffer() != nullptr && !b.held(); });
-  if (free == buffers_.end()) return false;
-  CopyStale(*free);
+  // A buffer that could not be made is never free: the routine meets the
+  // failure, and nothing is sent.
+  const std::optional<std::size_t> next = turns_.Next();
+  if (!next || surface_ == nullptr || failed_) return false;
+  CopyStale(*next);
   if (!scale_sent_) {
     wl_surface_set_buffer_scale(surface_, scale_);
     scale_sent_ = true;
   }
-  wl_surface_attach(surface_, free->buffer(), 0, 0);
-  for (const PixelRect& rect : pending_) wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
-  pending_.clear();
+  wl_surface_attach(surface_, buffers_[*next].buffer(), 0, 0);
+  for (const PixelRect& rect : turns_.Pending())
+    wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
   if (frame_ != nullptr) {
     wl_callback_add_listener(wl_surface_frame(surface_), frame_, frame_data_);
     frame_ = nullptr;
   }
   wl_surface_commit(surface_);
-  free->set_held(true);
+  turns_.Sent(*next);
   return true;
 }
 
 void Painter::Released(wl_buffer* buffer) {
-  for (ShmBuffer& held : buffers_) {
-    if (held.buffer() == buffer) held.set_held(false);
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    if (buffers_[i].buffer() == buffer) turns_.Released(i);
   }
   static_cast<void>(Commit());
 }

@@ -3,10 +3,10 @@
 // it touched; the monotonic clock, the failure line on stderr, and whether the
 // connection still holds.
 //
-// Two buffers take turns: the compositor reads one while the next is drawn, and
-// neither is written again before the compositor releases it. A buffer brought
-// back into use is first given what changed while it was away, from the
-// picture; a change made while both are held waits for a release.
+// Two buffers take turns (BufferTurns): the compositor reads one while the next
+// is drawn, and neither is written again before the compositor releases it. A
+// buffer brought back into use is first given what changed while it was away,
+// from the picture; a change made while both are held waits for a release.
 #pragma once
 
 #include <wayland-client.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/common/session.h"
+#include "host/wayland/damage.h"
 #include "host/wayland/display.h"
 #include "host/wayland/policy.h"
 
@@ -42,17 +43,11 @@ class ShmBuffer {
 
   [[nodiscard]] wl_buffer* buffer() const { return buffer_; }
   [[nodiscard]] std::uint32_t* pixels() const { return pixels_; }
-  [[nodiscard]] bool held() const { return held_; }
-  void set_held(bool held) { held_ = held; }
-  // What changed in the picture since this buffer last had it.
-  std::vector<PixelRect>& stale() { return stale_; }
 
  private:
   wl_buffer* buffer_ = nullptr;
   std::uint32_t* pixels_ = nullptr;
   std::size_t bytes_ = 0;
-  bool held_ = false;
-  std::vector<PixelRect> stale_;
 };
 
 class Painter final : public Sink {
@@ -82,8 +77,7 @@ class Painter final : public Sink {
 
  private:
   void Refill();
-  void CopyStale(ShmBuffer& buffer);
-  void Damage(std::span<const PixelRect> rects);
+  void CopyStale(std::size_t buffer);
 
   const Display& display_;
   wl_surface* surface_ = nullptr;
@@ -92,9 +86,10 @@ class Painter final : public Sink {
   int scale_ = 1;
   bool scale_sent_ = true;
   std::vector<std::uint32_t> picture_;  // the window as it is to look, row by row
-  std::array<ShmBuffer, 2> buffers_;
-  std::vector<PixelRect> pending_;  // what the next commit tells the compositor
-  bool failed_ = false;             // no buffer could be made
+  std::array<ShmBuffer, BufferTurns::kBuffers> buffers_;
+  BufferTurns turns_;
+  DamageRects damage_;
+  bool failed_ = false;  // no buffer could be made
   wl_callback_listener const* frame_ = nullptr;
   void* frame_data_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
@@ -55,6 +56,7 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(0, 1919);
   std::uniform_int_distribution<int> y(0, 1079);
+  host::wayland::DamageRects reused;  // as the painter keeps it, from one tick to the next
   for (const std::size_t drops : {10U, 60U, 300U, 2000U}) {
     std::vector<ColourChange> changes{{0x000000, {}}, {0xFFFFFF, {}}};
     std::set<std::pair<int, int>> changed;
@@ -75,19 +77,98 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
       for (const PixelPoint& p : change.points)
         ASSERT_TRUE(Covered(rects, p)) << drops << " drops: " << p.x << "," << p.y;
     }
+    const std::span<const PixelRect> again = reused.For(changes);
+    EXPECT_EQ(std::vector<PixelRect>(again.begin(), again.end()), rects) << drops << " drops, arrays reused";
     const std::vector<PixelRect> exact = DamageFor(changes, 100000);
     EXPECT_EQ(Area(exact), static_cast<long>(changed.size())) << drops << " drops, with no limit";
   }
 }
 
-TEST(Damage, AddedBeyondTheLimitBecomesOneBoundingBox) {
+TEST(Damage, AddedBeyondTheLimitJoinsNeighboursInRowOrder) {
   std::vector<PixelRect> to{{0, 0, 1, 1}};
   const std::vector<PixelRect> more{{10, 20, 2, 2}};
   host::wayland::AddDamage(to, more, 2);
   EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 1, 1}, {10, 20, 2, 2}}));
   const std::vector<PixelRect> third{{5, 30, 1, 1}};
   host::wayland::AddDamage(to, third, 2);
-  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 12, 31}}));
+  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 12, 22}, {5, 30, 1, 1}}));
+}
+
+// The painter's turns played out on a small picture: changes, commits and the
+// compositor's releases in a random order. Whenever a buffer goes out, once its
+// stale rectangles are copied it shows the picture exactly, and every pixel
+// that differs from what the compositor showed before lies in the damage sent.
+TEST(BufferTurns, EveryBufferSentShowsThePictureAndItsChangesAreDamaged) {
+  constexpr int kWidth = 40;
+  constexpr int kHeight = 30;
+  const auto at = [](int x, int y) { return static_cast<std::size_t>(y * kWidth + x); };
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> x(0, kWidth - 1);
+  std::uniform_int_distribution<int> y(0, kHeight - 1);
+  std::uniform_int_distribution<int> action(0, 9);
+  std::vector<int> picture(kWidth * kHeight, 0);
+  std::vector<std::vector<int>> buffers(host::wayland::BufferTurns::kBuffers, std::vector<int>(picture.size(), -1));
+  std::vector<int> shown(picture.size(), -1);  // what the compositor shows
+  host::wayland::BufferTurns turns;
+  turns.Reset({0, 0, kWidth, kHeight});
+  host::wayland::DamageRects damage;
+  int sent = 0;
+  int waited = 0;
+  for (int step = 0; step < 5000; ++step) {
+    const int what = action(random);
+    if (what < 5) {  // a routine's net change, then an attempt to commit it
+      ColourChange change{0xFFFFFF, {}};
+      const int pixels = 1 + x(random) % 12;
+      for (int i = 0; i < pixels; ++i) change.points.push_back({x(random), y(random)});
+      std::sort(change.points.begin(), change.points.end(),
+                [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+      for (const PixelPoint& p : change.points) picture[at(p.x, p.y)] = step;
+      const std::vector<ColourChange> changes{change};
+      turns.Changed(damage.For(changes));
+    } else if (what < 8) {  // the compositor lets go of one it holds
+      const std::size_t which = static_cast<std::size_t>(x(random)) % host::wayland::BufferTurns::kBuffers;
+      turns.Released(which);
+    }
+    const std::optional<std::size_t> next = turns.Next();
+    if (!next) {
+      waited += turns.Pending().empty() ? 0 : 1;
+      continue;
+    }
+    ASSERT_FALSE(turns.held(*next));
+    std::vector<int>& buffer = buffers[*next];
+    for (const PixelRect& r : turns.Stale(*next)) {
+      for (int yy = r.y; yy < r.y + r.height; ++yy) {
+        for (int xx = r.x; xx < r.x + r.width; ++xx) buffer[at(xx, yy)] = picture[at(xx, yy)];
+      }
+    }
+    ASSERT_EQ(buffer, picture) << "step " << step;
+    const std::vector<PixelRect> pending(turns.Pending().begin(), turns.Pending().end());
+    for (int yy = 0; yy < kHeight; ++yy) {
+      for (int xx = 0; xx < kWidth; ++xx) {
+        if (buffer[at(xx, yy)] != shown[at(xx, yy)]) {
+          ASSERT_TRUE(Covered(pending, {xx, yy})) << "step " << step;
+        }
+      }
+    }
+    shown = buffer;
+    turns.Sent(*next);
+    ++sent;
+  }
+  EXPECT_GT(sent, 1000);
+  EXPECT_GT(waited, 100) << "the case of both buffers held came up";
+}
+
+TEST(BufferTurns, NothingIsSentWhenNothingChanged) {
+  host::wayland::BufferTurns turns;
+  turns.Reset({0, 0, 10, 10});
+  ASSERT_EQ(turns.Next(), std::optional<std::size_t>(0));
+  turns.Sent(0);
+  EXPECT_EQ(turns.Next(), std::nullopt) << "no change since the last commit";
+  turns.Changed({});
+  EXPECT_EQ(turns.Next(), std::nullopt) << "a routine that changed nothing";
+  const std::vector<PixelRect> one{{2, 2, 1, 1}};
+  turns.Changed(one);
+  EXPECT_EQ(turns.Next(), std::optional<std::size_t>(1)) << "the one the compositor does not hold";
 }
 
 }  // namespace
