@@ -11,13 +11,13 @@
  *
  * It ends at the end of its input, or with status 1 when the compositor goes. */
 #define _POSIX_C_SOURCE 200809L
-#include <linux/input-event-codes.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <wayland-client.h>
 
+#include "buttons.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 struct helper {
@@ -48,15 +48,6 @@ static uint32_t now_ms(void) {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return (uint32_t)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
-
-static int linux_button(int x_button) {
-  switch (x_button) {
-    case 1: return BTN_LEFT;
-    case 2: return BTN_MIDDLE;
-    case 3: return BTN_RIGHT;
-    default: return -1;
-  }
 }
 
 /* Sends what one line asks for; false when the line means nothing. */

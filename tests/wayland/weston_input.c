@@ -19,12 +19,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <libweston/libweston.h>
-#include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 #include <weston.h>
+
+#include "buttons.h"
 
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *compositor, const char *name);
 void weston_seat_release(struct weston_seat *seat);
@@ -48,15 +49,6 @@ struct fifo_input {
   char line[256];
   size_t used;
 };
-
-static int linux_button(int x_button) {
-  switch (x_button) {
-    case 1: return BTN_LEFT;
-    case 2: return BTN_MIDDLE;
-    case 3: return BTN_RIGHT;
-    default: return -1;
-  }
-}
 
 /* Feeds the seat what one line asks for; false when the line means nothing. */
 static int obey(struct fifo_input *input, const char *line) {
