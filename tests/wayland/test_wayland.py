@@ -9,7 +9,7 @@ import re
 
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, DesktopCase, main
-from rosefall_testing.images import BLACK, WHITE, Rect, clusters, keep
+from rosefall_testing.images import BLACK, WHITE, Rect, keep
 from rosefall_testing.wayland import Sway, Weston
 from rosefall_testing.waiting import wait_raining, wait_until
 
@@ -23,6 +23,8 @@ LOST = 2.0  # s from the compositor's death
 # draws the arrow's tip over the surface; the tests look past that corner.
 CURSOR = 24  # px a side, at scale 2 too
 TICKS = 64  # a second
+# Pixels lit in two frames a few ticks apart: only where two drops cross.
+MAX_LEFT_LIT = 5
 TICK_SPAN = 4.0  # s of the program's own commits the rate is taken over
 STEADY = 1.0  # s after the first commit, past start-up
 WRAP_MS = 2**32 / 1000
@@ -165,29 +167,34 @@ class Panels(WaylandCase):
 
 
 class Rain(WaylandCase):
-    def test_drops_fall_at_64_ticks_a_second_each_tick_damaging_only_the_drops(self):
-        compositor = self.compositor()
-        program = self.started(compositor, debug=True)
-        first = compositor.screenshot().drops(self.skip(compositor))
-        second = self.wait_for_frames(compositor, program, self.skip(compositor), frames=1)[-1][1]
-        # Each drop of the first shot has fallen on in the second: a drop in its
-        # columns further down (one that wrapped to the top has not).
-        before, after = clusters(first), clusters(second)
-        fell = [d for d in before if any(a.y > d.y and a.x <= d.x + d.width and d.x <= a.x + a.width for a in after)]
-        self.assertGreater(len(fell), len(before) // 2, f"drops fall: {before} then {after}")
-
+    def steady_ticks(self, program):
+        """The program's window's commits over TICK_SPAN s of its own clock, past start-up."""
         def steady():
             program.assert_running()
             seen = commits(program.stderr().decode(errors="replace"))
-            later = [c for c in seen if seen and c[0] >= seen[0][0] + STEADY * 1000]
+            later = [c for c in seen if c[0] >= seen[0][0] + STEADY * 1000] if seen else []
             return later if later and later[-1][0] - later[0][0] >= TICK_SPAN * 1000 else None
 
-        ticks = wait_until(steady, START, f"{TICK_SPAN:g} s of the program's commits")
+        return wait_until(steady, START, f"{TICK_SPAN:g} s of the program's commits")
+
+    def test_drops_move_on_at_64_ticks_a_second(self):
+        compositor = self.compositor()
+        program = self.started(compositor, debug=True)
+        # Nothing is left behind where a drop was: once the drops have fallen on,
+        # a pixel still lit in both frames would be a drop that was never erased.
+        moved_on = lambda a, b: a[1] != b[1] and len(a[1] & b[1]) <= MAX_LEFT_LIT  # noqa: E731
+        self.wait_for_frames(compositor, program, self.skip(compositor), frames=2, accept=moved_on)
+        ticks = self.steady_ticks(program)
         rate = (len(ticks) - 1) / ((ticks[-1][0] - ticks[0][0]) / 1000)
         self.assertAlmostEqual(rate, TICKS, delta=1.5, msg="commits a second")
-        screen = SCREEN[0] * SCREEN[1]
         for at, damage in ticks:
             self.assertTrue(damage, f"a commit with no damage at {at} ms")
+
+    def test_each_tick_damages_only_the_drops(self):
+        compositor = self.compositor()
+        program = self.started(compositor, debug=True)
+        screen = SCREEN[0] * SCREEN[1]
+        for at, damage in self.steady_ticks(program):
             self.assertLessEqual(sum(w * h for _, _, w, h in damage), MOST_DAMAGE * screen,
                                  f"a tick's damage at {at} ms: {damage}")
 
