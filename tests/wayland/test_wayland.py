@@ -104,25 +104,26 @@ class WaylandCase(DesktopCase):
 
 def commits(log):
     """The program's window's commits in its WAYLAND_DEBUG traffic: for each,
-    its time in ms and the damage rectangles sent with it."""
+    its time in ms and the damage rectangles sent with it. The log is read
+    while the program writes it, a line in several pieces: only whole lines
+    count."""
+    log = log[:log.rfind("\n") + 1]
     surface = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)
     if not surface:
         return []
-    me = f"wl_surface@{surface[1]}."
+    request = re.compile(rf"^\[\s*([\d.]+)\]\s+->\s+wl_surface@{surface[1]}\.(commit|damage_buffer)\(([-\d, ]*)\)$", re.M)
     found, damage = [], []
     wraps = 0  # libwayland stamps each line with a 32-bit count of microseconds
-    for line in log.splitlines():
-        if me not in line or "->" not in line:
+    for match in request.finditer(log):
+        if match[2] == "damage_buffer":
+            damage.append(tuple(int(v) for v in match[3].split(", ")))
             continue
-        if ".damage_buffer(" in line:
-            damage.append(tuple(int(v) for v in re.search(r"damage_buffer\(([-\d, ]+)\)", line)[1].split(", ")))
-        elif line.rstrip().endswith(".commit()"):
-            at = float(re.match(r"\[\s*([\d.]+)\]", line)[1]) + wraps * WRAP_MS
-            if found and at < found[-1][0]:
-                wraps += 1
-                at += WRAP_MS
-            found.append((at, damage))
-            damage = []
+        at = float(match[1]) + wraps * WRAP_MS
+        if found and at < found[-1][0]:
+            wraps += 1
+            at += WRAP_MS
+        found.append((at, damage))
+        damage = []
     return found
 
 
