@@ -1,6 +1,7 @@
 #include "host/wayland/damage.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace host::wayland {
 namespace {
@@ -13,25 +14,25 @@ PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-template <class T>
-bool RowOrder(const T& a, const T& b) {
-  return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
-
-// The rectangles sorted in row order and joined in groups of neighbours into
-// `to`, so that at most `limit` are left.
+// The rectangles joined into `to`, at most `limit` of them: those whose
+// top-left corners share a tile become its bounding box, the tiles growing
+// until few enough are left. Drops far apart stay apart, so a commit never
+// tells the compositor (nor a copy into a buffer) to redo the black between them.
 void JoinGroups(std::vector<PixelRect>& rects, std::size_t limit, std::vector<PixelRect>& to) {
-  to.clear();
-  if (rects.size() <= limit) {
-    to.assign(rects.begin(), rects.end());
-    return;
-  }
-  std::sort(rects.begin(), rects.end(), RowOrder<PixelRect>);
-  const std::size_t group = (rects.size() + limit - 1) / limit;
-  for (std::size_t i = 0; i < rects.size(); i += group) {
-    PixelRect box = rects[i];
-    for (std::size_t j = i + 1; j < std::min(i + group, rects.size()); ++j) box = Bounds(box, rects[j]);
-    to.push_back(box);
+  to.assign(rects.begin(), rects.end());
+  constexpr int kFirstTile = 64;
+  for (int tile = kFirstTile; to.size() > limit; tile *= 2) {
+    const auto key = [tile](const PixelRect& r) { return std::pair{r.y / tile, r.x / tile}; };
+    std::sort(to.begin(), to.end(), [&](const PixelRect& a, const PixelRect& b) { return key(a) < key(b); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (kept > 0 && key(to[kept - 1]) == key(to[i])) {
+        to[kept - 1] = Bounds(to[kept - 1], to[i]);
+      } else {
+        to[kept++] = to[i];
+      }
+    }
+    to.resize(kept);
   }
 }
 
@@ -44,11 +45,17 @@ std::span<const PixelRect> DamageRects::For(std::span<const ColourChange> change
   return joined_;
 }
 
-// Every changed pixel once, in row order, whatever colour it took.
+// Every changed pixel once, in row order, whatever colour it took: each
+// colour's points come in row order already, so they are merged, not sorted.
 void DamageRects::SortPoints(std::span<const ColourChange> changes) {
+  const auto row_order = [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
   points_.clear();
-  for (const ColourChange& change : changes) points_.insert(points_.end(), change.points.begin(), change.points.end());
-  std::sort(points_.begin(), points_.end(), RowOrder<PixelPoint>);
+  for (const ColourChange& change : changes) {
+    merged_.clear();
+    std::merge(points_.begin(), points_.end(), change.points.begin(), change.points.end(), std::back_inserter(merged_),
+               row_order);
+    points_.swap(merged_);
+  }
   points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
 }
 

@@ -15,9 +15,13 @@
 
 namespace host::wayland {
 
-// At most this many rectangles go with one commit; beyond it neighbours in row
-// order are joined into their bounding boxes.
-constexpr std::size_t kMaxDamageRects = 64;
+// At most this many rectangles go with one commit; beyond it those near one
+// another are joined into their bounding boxes. A tick of rain changes a few
+// hundred scattered pixels, and a compositor's work grows with the rectangles
+// more than with their area: at 1920x1080 under sway, a tick's change sent in
+// 16 rectangles cost the program and the compositor together 190-210 ms per
+// 10 s, in 256 (each pixel its own) 330-540 ms, in 4 190-310 ms.
+constexpr std::size_t kMaxDamageRects = 16;
 
 // Made on every tick, after the process has slept: it keeps its arrays from one
 // change to the next, so that nothing is allocated once they have grown.
@@ -25,7 +29,8 @@ class DamageRects {
  public:
   // Rectangles covering every changed pixel: each row's runs of adjacent
   // pixels, a run joined to the one right above it when they span the same
-  // columns, and at most `limit` of them (at least one). Valid until the next call.
+  // columns, and at most `limit` of them (at least one): beyond it, those near
+  // one another are joined. Valid until the next call.
   std::span<const PixelRect> For(std::span<const ColourChange> changes, std::size_t limit = kMaxDamageRects);
 
  private:
@@ -33,6 +38,7 @@ class DamageRects {
   void Runs();
 
   std::vector<PixelPoint> points_;
+  std::vector<PixelPoint> merged_;
   std::vector<PixelRect> rects_;
   std::vector<std::size_t> above_;   // the rectangles ending on the row above the current one
   std::vector<std::size_t> ending_;  // those ending on the current row
@@ -48,7 +54,7 @@ std::vector<PixelRect> DamageFor(std::span<const ColourChange> changes, std::siz
 constexpr std::size_t kMaxStaleRects = 1024;
 
 // The rectangles, with `more` added, kept to at most `limit` by joining
-// neighbours in row order when there would be more.
+// those near one another when there would be more.
 void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit = kMaxDamageRects);
 
 }  // namespace host::wayland

@@ -1,5 +1,7 @@
 #include "host/wayland/loop.h"
 
+#include <poll.h>
+
 #include <cerrno>
 
 namespace host::wayland {
@@ -32,15 +34,29 @@ void Loop::Prepare() {
 
 // Sleeps until the next deadline, a signal or data from the compositor. A
 // termination signal is a close by the system.
+//
+// While the rain falls there is a deadline every tick, and the compositor
+// answers nearly every commit at once (the buffer it replaced, released): the
+// loop then sleeps until the deadline alone and reads what came meanwhile on
+// waking, so that a tick costs one wakeup, not two. A click or a configure
+// waits at most a tick for it. With no deadline the loop sleeps until the
+// compositor says something.
 void Loop::Wait() {
   wl_display* display = display_.display();
-  const x11::Woken woken = x11::WaitForServer(display_.fd(), signals_, session_.NextDeadline(), session_.sink().Now());
-  if (woken.readable) {
+  const std::optional<Nanos> deadline = session_.NextDeadline();
+  const x11::Woken woken = x11::WaitForServer(deadline ? -1 : display_.fd(), signals_, deadline, session_.sink().Now());
+  if (woken.readable || (deadline && Readable())) {
     if (wl_display_read_events(display) < 0) display_.Lost();
   } else {
     wl_display_cancel_read(display);
   }
   if (woken.signal != 0) session_.Closed();
+}
+
+// Whether the compositor has sent something, without waiting.
+bool Loop::Readable() const {
+  pollfd connection{display_.fd(), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0 && connection.revents != 0;
 }
 
 void Loop::Tick() {

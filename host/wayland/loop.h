@@ -21,6 +21,7 @@ class Loop {
  private:
   void Prepare();
   void Wait();
+  [[nodiscard]] bool Readable() const;
   void Tick();
 
   Display& display_;

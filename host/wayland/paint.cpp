@@ -118,7 +118,8 @@ void Painter::Paint(std::span<const ColourChange> changes) {
       if (p.x < size_.width && p.y < size_.height) picture_[PixelIndex(p.x, p.y, size_.width)] = pixel;
     }
   }
-  turns_.Changed(damage_.For(changes));
+  // Exact for the copies into the buffers; joined, if need be, for the compositor.
+  turns_.Changed(damage_.For(changes, kMaxStaleRects));
   static_cast<void>(Commit());
 }
 

@@ -50,8 +50,9 @@ TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
   for (const Case& c : cases) EXPECT_EQ(DamageFor(c.changes), c.rects) << c.what;
 }
 
-// A tick's worth of scattered drops: every changed pixel is covered, and the
-// rectangles never exceed the limit; under the limit they cover nothing else.
+// Scattered drops, from a tick's worth to many more: every changed pixel is
+// covered, and the rectangles never exceed the limit; under it they cover
+// nothing else.
 TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(0, 1919);
@@ -79,19 +80,20 @@ TEST(Damage, CoversEveryChangedPixelInAtMostTheLimit) {
     }
     const std::span<const PixelRect> again = reused.For(changes);
     EXPECT_EQ(std::vector<PixelRect>(again.begin(), again.end()), rects) << drops << " drops, arrays reused";
-    const std::vector<PixelRect> exact = DamageFor(changes, 100000);
-    EXPECT_EQ(Area(exact), static_cast<long>(changed.size())) << drops << " drops, with no limit";
+    if (drops * 2 > host::wayland::kMaxStaleRects) continue;
+    const std::vector<PixelRect> exact = DamageFor(changes, host::wayland::kMaxStaleRects);
+    EXPECT_EQ(Area(exact), static_cast<long>(changed.size())) << drops << " drops, as copied into a buffer";
   }
 }
 
-TEST(Damage, AddedBeyondTheLimitJoinsNeighboursInRowOrder) {
+TEST(Damage, BeyondTheLimitOnlyRectanglesNearOneAnotherAreJoined) {
   std::vector<PixelRect> to{{0, 0, 1, 1}};
-  const std::vector<PixelRect> more{{10, 20, 2, 2}};
+  const std::vector<PixelRect> more{{1000, 20, 2, 2}};
   host::wayland::AddDamage(to, more, 2);
-  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 1, 1}, {10, 20, 2, 2}}));
-  const std::vector<PixelRect> third{{5, 30, 1, 1}};
-  host::wayland::AddDamage(to, third, 2);
-  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 12, 22}, {5, 30, 1, 1}}));
+  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 1, 1}, {1000, 20, 2, 2}}));
+  const std::vector<PixelRect> near{{5, 30, 1, 1}};
+  host::wayland::AddDamage(to, near, 2);
+  EXPECT_EQ(to, (std::vector<PixelRect>{{0, 0, 6, 31}, {1000, 20, 2, 2}})) << "the far one is left as it was";
 }
 
 // The painter's turns played out on a small picture: changes, commits and the
