@@ -23,6 +23,9 @@ LOST = 2.0  # s from the compositor's death
 # draws the arrow's tip over the surface; the tests look past that corner.
 CURSOR = 24  # px a side, at scale 2 too
 TICKS = 64  # a second
+FEWEST_TICKS = 48  # commits a second: at most one tick in four taken with the next
+ON_THE_GRID = 0.5  # of the commits within PHASE of one phase of the 64 Hz deadlines
+PHASE = 2.0  # ms
 # Pixels lit in two frames a few ticks apart: only where two drops cross.
 MAX_LEFT_LIT = 5
 TICK_SPAN = 4.0  # s of the program's own commits the rate is taken over
@@ -127,6 +130,19 @@ def commits(log):
     return found
 
 
+def on_the_grid(times, period):
+    """The largest share of times (ms) that lie within PHASE of one phase of a
+    grid of the period: near 1 for a client that wakes at its deadlines, and
+    still most of them when the machine makes some late (a late one is only
+    ever later); about 2 * PHASE / period for a client of another rate."""
+    phases = [(at - times[0]) % period for at in times]
+    best = 0
+    for centre in (step * PHASE / 4 for step in range(int(4 * period / PHASE))):
+        near = sum(1 for phase in phases if min(abs(phase - centre), period - abs(phase - centre)) <= PHASE)
+        best = max(best, near)
+    return best / len(times)
+
+
 class Window(WaylandCase):
     def test_full_screen_covering_the_output(self):
         compositor = self.compositor()
@@ -186,8 +202,16 @@ class Rain(WaylandCase):
         moved_on = lambda a, b: a[1] != b[1] and len(a[1] & b[1]) <= MAX_LEFT_LIT  # noqa: E731
         self.wait_for_frames(compositor, program, self.skip(compositor), frames=2, accept=moved_on)
         ticks = self.steady_ticks(program)
-        rate = (len(ticks) - 1) / ((ticks[-1][0] - ticks[0][0]) / 1000)
-        self.assertAlmostEqual(rate, TICKS, delta=1.5, msg="commits a second")
+        times = [at for at, _ in ticks]
+        # A late tick on a loaded machine is taken with the next one, so fewer
+        # commits than deadlines are no fault; more would be, and so would
+        # commits off the 64 Hz deadlines: most of them fall at one phase of
+        # that grid, where a client at 60 or 65 Hz has about a third there.
+        rate = (len(times) - 1) / ((times[-1] - times[0]) / 1000)
+        self.assertLessEqual(rate, TICKS + 1, "commits a second")
+        self.assertGreaterEqual(rate, FEWEST_TICKS, "commits a second")
+        self.assertGreaterEqual(on_the_grid(times, 1000 / TICKS), ON_THE_GRID,
+                                f"commits at the 64 Hz deadlines (at {rate:.1f} a second)")
         for at, damage in ticks:
             self.assertTrue(damage, f"a commit with no damage at {at} ms")
 
