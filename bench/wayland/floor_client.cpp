@@ -166,31 +166,23 @@ void Tick(Client& client, std::int64_t tick) {
   }
 }
 
-// Sleeps until the deadline, handling what the compositor sends meanwhile;
-// false once the connection is gone.
+// Sleeps until the deadline, then handles what the compositor has sent
+// meanwhile (its releases and configures), without waking for each; false
+// once the connection is gone.
 bool WaitUntil(Client& client, std::int64_t deadline) {
-  for (;;) {
-    while (wl_display_prepare_read(client.display) != 0) {
-      if (wl_display_dispatch_pending(client.display) < 0) return false;
-    }
-    if (wl_display_flush(client.display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(client.display);
-      return false;
-    }
-    const std::int64_t left = deadline - Now();
-    if (left <= 0) {
-      wl_display_cancel_read(client.display);
-      return true;
-    }
-    const timespec timeout{static_cast<time_t>(left / kNanosPerSecond), static_cast<long>(left % kNanosPerSecond)};
-    pollfd watch{wl_display_get_fd(client.display), POLLIN, 0};
-    if (ppoll(&watch, 1, &timeout, nullptr) > 0) {
-      if (wl_display_read_events(client.display) < 0) return false;
-      if (wl_display_dispatch_pending(client.display) < 0) return false;
-    } else {
-      wl_display_cancel_read(client.display);
-    }
+  const timespec at{static_cast<time_t>(deadline / kNanosPerSecond), static_cast<long>(deadline % kNanosPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
   }
+  while (wl_display_prepare_read(client.display) != 0) {
+    if (wl_display_dispatch_pending(client.display) < 0) return false;
+  }
+  pollfd watch{wl_display_get_fd(client.display), POLLIN, 0};
+  if (poll(&watch, 1, 0) > 0) {
+    if (wl_display_read_events(client.display) < 0) return false;
+  } else {
+    wl_display_cancel_read(client.display);
+  }
+  return wl_display_dispatch_pending(client.display) >= 0;
 }
 
 int Run(Client& client) {
@@ -217,7 +209,7 @@ int Run(Client& client) {
     if (!WaitUntil(client, deadline)) return 1;
     if (client.closed) return 0;
     Tick(client, tick);
-    if (client.failed) return 1;
+    if (client.failed || (wl_display_flush(client.display) < 0 && errno != EAGAIN)) return 1;
   }
 }
 
