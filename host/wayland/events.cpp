@@ -183,7 +183,11 @@ void Events::OutputsChanged() {
                                 }),
                  entered_.end());
   const int scale = CurrentScale();
-  if (!configured_once_ || scale == scale_) return;
+  if (!configured_once_) {
+    scale_ = scale;  // the first configure draws at it
+    return;
+  }
+  if (scale == scale_) return;
   Apply(logical_, scale);
   painter_.Commit();
 }
