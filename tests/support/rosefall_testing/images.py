@@ -73,8 +73,15 @@ class Image:
         return {(p % self.width, p // self.width) for p in pixels}
 
     def points(self, colour, skip=()):
-        """The set of (x, y) of one colour (not black), outside the rectangles in skip."""
-        return {(x, y) for x, y in self.lit(skip) if self.pixel(x, y) == colour}
+        """The set of (x, y) of one colour (not black), outside the rectangles in skip.
+        The colour's bytes are looked for themselves, at every offset (a match
+        may overlap the one before it) and kept where a pixel starts: a screen
+        lit all over in another colour, such as a compositor's background, costs
+        no more than a black one."""
+        rgb = self.masked(skip).rgb if skip else self.rgb
+        pattern = re.compile(b"(?=" + re.escape(bytes(colour)) + b")")
+        starts = {match.start() // 3 for match in pattern.finditer(rgb) if match.start() % 3 == 0}
+        return {(p % self.width, p // self.width) for p in starts}
 
     def drops(self, skip=()):
         """The white pixels outside the rectangles in skip: on the program's black

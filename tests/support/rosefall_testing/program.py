@@ -90,7 +90,9 @@ class Program:
             if preexec:
                 preexec()
 
-        env = dict(display.env if env is None else env, DISPLAY=display.name)
+        env = dict(display.env if env is None else env)
+        if display.name is not None:  # a Wayland compositor has no X display to name
+            env["DISPLAY"] = display.name
         env.pop("XAUTHORITY", None)
         with open(self._path("stdout"), "wb") as out, open(self._path("stderr"), "wb") as err:
             self.started_at = time.monotonic()
