@@ -1,7 +1,6 @@
 #include "host/wayland/damage.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace host::wayland {
 namespace {
@@ -14,12 +13,33 @@ PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The rectangles joined into `to`, at most `limit` of them: those whose
-// top-left corners share a tile become its bounding box, the tiles growing
-// until few enough are left. Drops far apart stay apart, so a commit never
-// tells the compositor (nor a copy into a buffer) to redo the black between them.
+// Rectangles that touch or overlap (in row order of their tops) joined into
+// their bounding boxes: the rows of one drop, erased and drawn a step further,
+// become one rectangle, with hardly a pixel more than the drop changed.
+void JoinTouching(std::vector<PixelRect>& rects) {
+  std::size_t kept = 0;
+  for (const PixelRect& rect : rects) {
+    const auto touches = [&rect](const PixelRect& box) {
+      return rect.y <= box.y + box.height && rect.x <= box.x + box.width && box.x <= rect.x + rect.width;
+    };
+    PixelRect* const box = std::find_if(rects.data(), rects.data() + kept, touches);
+    if (box != rects.data() + kept) {
+      *box = Bounds(*box, rect);
+    } else {
+      rects[kept++] = rect;
+    }
+  }
+  rects.resize(kept);
+}
+
+// The rectangles joined into `to`, at most `limit` of them. Beyond the limit,
+// those that touch are joined first; then those whose top-left corners share a
+// tile become its bounding box, the tiles growing until few enough are left.
+// Drops far apart stay apart, so a commit never tells the compositor (nor a
+// copy into a buffer) to redo the black between them.
 void JoinGroups(std::vector<PixelRect>& rects, std::size_t limit, std::vector<PixelRect>& to) {
   to.assign(rects.begin(), rects.end());
+  if (to.size() > limit) JoinTouching(to);
   constexpr int kFirstTile = 64;
   for (int tile = kFirstTile; to.size() > limit; tile *= 2) {
     const auto key = [tile](const PixelRect& r) { return std::pair{r.y / tile, r.x / tile}; };
@@ -45,17 +65,13 @@ std::span<const PixelRect> DamageRects::For(std::span<const ColourChange> change
   return joined_;
 }
 
-// Every changed pixel once, in row order, whatever colour it took: each
-// colour's points come in row order already, so they are merged, not sorted.
+// Every changed pixel once, in row order, whatever colour it took. A change's
+// points come in no particular order, and a tick has a few hundred of them.
 void DamageRects::SortPoints(std::span<const ColourChange> changes) {
   const auto row_order = [](const PixelPoint& a, const PixelPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
   points_.clear();
-  for (const ColourChange& change : changes) {
-    merged_.clear();
-    std::merge(points_.begin(), points_.end(), change.points.begin(), change.points.end(), std::back_inserter(merged_),
-               row_order);
-    points_.swap(merged_);
-  }
+  for (const ColourChange& change : changes) points_.insert(points_.end(), change.points.begin(), change.points.end());
+  std::sort(points_.begin(), points_.end(), row_order);
   points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
 }
 

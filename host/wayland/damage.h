@@ -15,13 +15,14 @@
 
 namespace host::wayland {
 
-// At most this many rectangles go with one commit; beyond it those near one
-// another are joined into their bounding boxes. A tick of rain changes a few
-// hundred scattered pixels, and a compositor's work grows with the rectangles
-// more than with their area: at 1920x1080 under sway, a tick's change sent in
-// 16 rectangles cost the program and the compositor together 190-210 ms per
-// 10 s, in 256 (each pixel its own) 330-540 ms, in 4 190-310 ms.
-constexpr std::size_t kMaxDamageRects = 16;
+// At most this many rectangles go with one commit; beyond it those that touch,
+// then those near one another, are joined into their bounding boxes. A tick of
+// rain moves a few dozen drops, each a few rows of pixels: joined by touch, a
+// drop's rows are one rectangle, so the limit keeps them apart. A compositor's
+// work grows with the rectangles and with their area: fewer rectangles joined
+// over the black between drops made sway and weston redraw a third of the
+// screen a tick.
+constexpr std::size_t kMaxDamageRects = 128;
 
 // Made on every tick, after the process has slept: it keeps its arrays from one
 // change to the next, so that nothing is allocated once they have grown.
@@ -29,8 +30,8 @@ class DamageRects {
  public:
   // Rectangles covering every changed pixel: each row's runs of adjacent
   // pixels, a run joined to the one right above it when they span the same
-  // columns, and at most `limit` of them (at least one): beyond it, those near
-  // one another are joined. Valid until the next call.
+  // columns, and at most `limit` of them (at least one): beyond it, those that
+  // touch and then those near one another are joined. Valid until the next call.
   std::span<const PixelRect> For(std::span<const ColourChange> changes, std::size_t limit = kMaxDamageRects);
 
  private:
@@ -38,7 +39,6 @@ class DamageRects {
   void Runs();
 
   std::vector<PixelPoint> points_;
-  std::vector<PixelPoint> merged_;
   std::vector<PixelRect> rects_;
   std::vector<std::size_t> above_;   // the rectangles ending on the row above the current one
   std::vector<std::size_t> ending_;  // those ending on the current row
