@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """What the program costs on Wayland: CPU of the program and the compositor
-together, under sway headless and under weston headless (kiosk shell), against
+together, under sway headless and under weston headless (desktop shell), against
 the floor on the same compositor.
 
     bench/wayland/cpu.py [--rosefall build/default/scene/rosefall] [--before OTHER_BUILD]
                          [--floor build/bench/bench/wayland/rosefall-wayland-floor]
-                         [--input-module build/default/tests/wayland/rosefall_weston_input.so]
                          [--seconds 10] [--rounds 3]
 
 The floor is a client of the project's own (bench/wayland/floor_client.cpp,
@@ -16,10 +15,8 @@ The goal is the program and its compositor at most 1.5 times the floor and the
 compositor, at 1920x1080.
 
 Each figure comes from a fresh compositor of the size measured, with the
-software renderer (pixman) and nothing else running on it. weston's kiosk shell
-shows no window without a seat, so weston runs with the seat module of the
-tests, its pointer parked in a corner of the output as in the tests; sway has no
-pointer at all. The program, the build given with --before and the floor are
+software renderer (pixman) and nothing else running on it; neither has a
+pointer. The program, the build given with --before and the floor are
 measured in turn on each compositor, in rounds (three by default), and each
 figure is the median of its rounds, so that a change in the machine's load
 weighs on all of them alike. CPU is the scheduler's run time from
@@ -43,18 +40,14 @@ GOAL = 1.5  # times the floor
 SETTLE = 2.0  # s past start-up before the measurement
 
 
-def compositor(kind, input_module):
-    if kind == "sway":
-        return Sway(SIZE)
-    shown = Weston(SIZE, input_module=input_module)
-    shown.move(SIZE[0] - 1, SIZE[1] - 1)
-    return shown
+def compositor(kind):
+    return Sway(SIZE) if kind == "sway" else Weston(SIZE)
 
 
-def measure(kind, argv, seconds, input_module):
+def measure(kind, argv, seconds):
     """CPU of argv and its compositor, and argv's wakeups a second. No
     screenshot is taken: weston's makes it repaint the whole output."""
-    with compositor(kind, input_module) as shown, Program(shown, argv) as client:
+    with compositor(kind) as shown, Program(shown, argv) as client:
         time.sleep(SETTLE)
         client.assert_running()
         switches = status(client.pid, "voluntary_ctxt_switches")
@@ -72,14 +65,12 @@ def main():
     parser.add_argument("--rosefall", default=os.path.join(root, "build", "default", "scene", "rosefall"))
     parser.add_argument("--floor", default=os.path.join(root, "build", "bench", "bench", "wayland",
                                                         "rosefall-wayland-floor"))
-    parser.add_argument("--input-module", default=os.path.join(root, "build", "default", "tests", "wayland",
-                                                               "rosefall_weston_input.so"))
     parser.add_argument("--before", help="another build of the program, measured in the same rounds")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--compositors", default="sway,weston")
     args = parser.parse_args()
-    for needed in (args.rosefall, args.floor, args.input_module):
+    for needed in (args.rosefall, args.floor):
         if not os.path.exists(needed):
             print(f"{needed} is not built (cmake --preset default and --preset bench)", file=sys.stderr)
             return 2
@@ -95,7 +86,7 @@ def main():
         runs = {name: [] for name in subjects}
         for _ in range(args.rounds):
             for name, argv in subjects.items():
-                runs[name].append(measure(kind, argv, args.seconds, args.input_module))
+                runs[name].append(measure(kind, argv, args.seconds))
         floor = median([r["cpu"] for r in runs["floor"]])
         for name in subjects:
             cpu = median([r["cpu"] for r in runs[name]])

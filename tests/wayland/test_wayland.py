@@ -40,17 +40,19 @@ def cursor_corner(size):
 
 class WaylandCase(DesktopCase):
     def compositor(self, size=SCREEN, scale=1):
-        """A fresh compositor of the kind the run is for, its pointer parked in the corner."""
+        """A fresh compositor of the kind the run is for, its pointer (if any) parked in the corner."""
         if OPTIONS.compositor == "sway":
             compositor = Sway(size, scale, pointer_helper=OPTIONS.pointer)
         else:
-            compositor = Weston(size, scale, input_module=OPTIONS.input_module, shot_tool=OPTIONS.shot)
+            compositor = Weston(size, scale, shot_tool=OPTIONS.shot)
         self.addCleanup(compositor.close)
         self.park(compositor)
         return compositor
 
     def park(self, compositor):
-        compositor.move(compositor.size[0] - 1, compositor.size[1] - 1)
+        """The pointer in the corner, where a compositor with a seat has one."""
+        if compositor.input is not None:
+            compositor.move(compositor.size[0] - 1, compositor.size[1] - 1)
 
     def skip(self, compositor):
         """What is not the black surface's: the panels and the pointer's corner."""
@@ -306,5 +308,5 @@ class Changes(WaylandCase):
             self.assertEqual((view["rect"]["width"], view["rect"]["height"]), size)
 
 if __name__ == "__main__":
-    main("--rosefall", "--face", "--assets", "--pointer", "--input-module", "--shot",
+    main("--rosefall", "--face", "--assets", "--pointer", "--shot",
          compositor=dict(choices=("sway", "weston"), required=True))

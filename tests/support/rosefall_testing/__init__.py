@@ -17,7 +17,7 @@ and take the rest from here.
     xproto.Connection       a bare X client for what no X tool does
     xscreensaver.Daemon     the xscreensaver daemon as nobody, with the screen-saver hack as its only hack
     wayland.Sway            sway headless (as nobody under root), its pointer a virtual one, keys by wtype
-    wayland.Weston          weston headless with the kiosk shell and the tests' seat module
+    wayland.Weston          weston headless with the desktop shell, no seat
 
 Only Python's standard library, Debian's X and Wayland tools and ImageMagick are used.
 """

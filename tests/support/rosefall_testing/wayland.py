@@ -1,6 +1,6 @@
 """A headless Wayland compositor for one test or one measurement: sway (a
 wlroots compositor, with a virtual pointer and wtype for input) or weston with
-its kiosk shell (with the input module of tests/wayland for a seat). Each is
+its desktop shell (no seat, so no input: see Weston). Each is
 torn down by close(), also when it failed to come up, with its private runtime
 folder. A Program takes one where it takes an X Display: clients find the
 compositor through env, which names no X display.
@@ -14,7 +14,6 @@ import json
 import os
 import re
 import shutil
-import socket
 import subprocess
 import tempfile
 
@@ -25,11 +24,6 @@ from .waiting import wait_until
 
 START_DEADLINE = 20.0  # s: a compositor coming up, a tool answering, an output changing
 NOBODY = 65534
-
-# Key names as the tests give them, with their evdev codes for weston's input
-# module; sway takes the names themselves through wtype.
-KEY_CODES = {"Escape": 1, "Return": 28, "space": 57, "a": 30, "q": 16, "x": 45, "F1": 59, "ctrl": 29, "c": 46}
-
 
 def _client_env(runtime, socket_name):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK", "XAUTHORITY")}
@@ -141,24 +135,6 @@ class _LineHelper:
         end_process(self.process, 2)
 
 
-class _SocketHelper:
-    """weston's input module at the other end of a socket, answering each line."""
-
-    def __init__(self, ours):
-        self.socket = ours
-        self.reader = ours.makefile("r", encoding="ascii")
-
-    def send(self, line):
-        self.socket.sendall((line + "\n").encode())
-        said = self.reader.readline().strip()
-        if said != "ok":
-            raise AssertionError(f"weston's input module answered {line!r} with {said!r}")
-
-    def close(self):
-        self.reader.close()
-        self.socket.close()
-
-
 class Sway(Compositor):
     """sway headless with its software renderer, one output HEADLESS-1 of the
     size and scale given, no XWayland and no borders. sway refuses to run as
@@ -264,47 +240,38 @@ class Sway(Compositor):
 
 class Weston(Compositor):
     """weston headless with the pixman renderer (without it the headless
-    backend renders nothing) and the kiosk shell, which shows every window full
-    screen, with the debug protocols for screenshots, taken by shot_tool
-    (weston's own tool writes a PNG that turns the XRGB8888 clients' pixels
-    black). With input_module, the module of tests/wayland gives it a seat;
-    without a seat the kiosk shell shows no window at all."""
+    backend renders nothing) and the desktop shell, which shows a full-screen
+    window full screen, with the debug protocols for screenshots, taken by
+    shot_tool (weston's own tool writes a PNG that turns the XRGB8888 clients'
+    pixels black). The headless backend has no seat, and libweston gives a
+    seat only through its backend interface, whose header it does not install:
+    so there is no input under weston, and the input cases run under sway."""
 
     kind = "weston"
     SOCKET = "wayland-1"
 
-    def __init__(self, size=(1280, 800), scale=1, input_module=None, shot_tool=None):
-        self.input_module = input_module
+    def __init__(self, size=(1280, 800), scale=1, shot_tool=None):
         self.shot_tool = shot_tool
         super().__init__(size, scale)
 
     def _start(self):
         env = _client_env(self.runtime, self.SOCKET)
         env.pop("WAYLAND_DISPLAY")
+        self.log_path = os.path.join(self.runtime, "weston.log")
         # The headless output's width and height are in logical units: its
         # pixels are those times the scale.
-        modules, kept = [], []
-        if self.input_module:
-            ours, theirs = socket.socketpair()
-            self.input = _SocketHelper(ours)
-            env["ROSEFALL_WESTON_INPUT_FD"] = str(theirs.fileno())
-            modules = [f"--modules={os.path.abspath(self.input_module)}"]
-            kept = [theirs]
-        self.log_path = os.path.join(self.runtime, "weston.log")
-        try:
-            self.process = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.size[0] // self.scale}",
-                 f"--height={self.size[1] // self.scale}", f"--scale={self.scale}", "--shell=kiosk-shell.so", "--no-config",
-                 "--idle-time=0", "--debug", f"--socket={self.SOCKET}", f"--log={self.log_path}", *modules],
-                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                pass_fds=[k.fileno() for k in kept])
-        finally:
-            for k in kept:
-                k.close()
+        self.process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.size[0] // self.scale}",
+             f"--height={self.size[1] // self.scale}", f"--scale={self.scale}", "--shell=desktop-shell.so", "--no-config",
+             "--idle-time=0", "--debug", f"--socket={self.SOCKET}", f"--log={self.log_path}"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env = _client_env(self.runtime, self.SOCKET)
-        # The socket is there once weston has loaded its shell and modules, and
-        # the output is made before either.
+        # The socket is there once weston has loaded its shell, and the output
+        # is made before it.
         wait_until(self._listening, START_DEADLINE, "weston's socket")
+
+    def pointer(self, line):
+        raise AssertionError("weston headless has no seat: input is tested under sway")
 
     def _listening(self):
         if self.process.poll() is not None:
@@ -333,14 +300,3 @@ class Weston(Compositor):
             if pid is None or owner == pid:
                 found.append({"pid": owner, "name": title, "rect": Rect(x0, y0, x1 - x0, y1 - y0)})
         return found
-
-    def key(self, name):
-        held = []
-        if name.startswith("ctrl+"):
-            held, name = [KEY_CODES["ctrl"]], name[5:]
-        for code in held:
-            self.pointer(f"key {code} down")
-        self.pointer(f"key {KEY_CODES[name]} down")
-        self.pointer(f"key {KEY_CODES[name]} up")
-        for code in held:
-            self.pointer(f"key {code} up")
