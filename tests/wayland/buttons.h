@@ -8,10 +8,14 @@
 /* The code of button 1 (left), 2 (middle) or 3 (right); -1 for any other. */
 static inline int linux_button(int x_button) {
   switch (x_button) {
-    case 1: return BTN_LEFT;
-    case 2: return BTN_MIDDLE;
-    case 3: return BTN_RIGHT;
-    default: return -1;
+    case 1:
+      return BTN_LEFT;
+    case 2:
+      return BTN_MIDDLE;
+    case 3:
+      return BTN_RIGHT;
+    default:
+      return -1;
   }
 }
 
