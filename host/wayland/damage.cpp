@@ -32,28 +32,35 @@ void JoinTouching(std::vector<PixelRect>& rects) {
   rects.resize(kept);
 }
 
-// The rectangles joined into `to`, at most `limit` of them. Beyond the limit,
-// those that touch are joined first; then those whose top-left corners share a
-// tile become its bounding box, the tiles growing until few enough are left.
-// Drops far apart stay apart, so a commit never tells the compositor (nor a
-// copy into a buffer) to redo the black between them.
-void JoinGroups(std::vector<PixelRect>& rects, std::size_t limit, std::vector<PixelRect>& to) {
-  to.assign(rects.begin(), rects.end());
-  if (to.size() > limit) JoinTouching(to);
+// At most `limit` rectangles left: those whose top-left corners share a tile
+// become its bounding box, the tiles growing until few enough are left. Drops
+// far apart stay apart, so a commit never tells the compositor (nor a copy
+// into a buffer) to redo the black between them. Joined again and again, a box
+// still takes only what starts in its own tile, so it never outgrows one.
+void JoinTiles(std::vector<PixelRect>& rects, std::size_t limit) {
   constexpr int kFirstTile = 64;
-  for (int tile = kFirstTile; to.size() > limit; tile *= 2) {
+  for (int tile = kFirstTile; rects.size() > limit; tile *= 2) {
     const auto key = [tile](const PixelRect& r) { return std::pair{r.y / tile, r.x / tile}; };
-    std::sort(to.begin(), to.end(), [&](const PixelRect& a, const PixelRect& b) { return key(a) < key(b); });
+    std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) { return key(a) < key(b); });
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < to.size(); ++i) {
-      if (kept > 0 && key(to[kept - 1]) == key(to[i])) {
-        to[kept - 1] = Bounds(to[kept - 1], to[i]);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      if (kept > 0 && key(rects[kept - 1]) == key(rects[i])) {
+        rects[kept - 1] = Bounds(rects[kept - 1], rects[i]);
       } else {
-        to[kept++] = to[i];
+        rects[kept++] = rects[i];
       }
     }
-    to.resize(kept);
+    rects.resize(kept);
   }
+}
+
+// The rectangles joined into `to`, at most `limit` of them: beyond the limit,
+// those that touch first, then by tiles. Only for rectangles not joined
+// before: joined by touch again and again, boxes chain into columns.
+void JoinGroups(std::span<const PixelRect> rects, std::size_t limit, std::vector<PixelRect>& to) {
+  to.assign(rects.begin(), rects.end());
+  if (to.size() > limit) JoinTouching(to);
+  JoinTiles(to, limit);
 }
 
 }  // namespace
@@ -117,10 +124,7 @@ std::vector<PixelRect> DamageFor(std::span<const ColourChange> changes, std::siz
 
 void AddDamage(std::vector<PixelRect>& to, std::span<const PixelRect> more, std::size_t limit) {
   to.insert(to.end(), more.begin(), more.end());
-  if (to.size() <= std::max<std::size_t>(limit, 1)) return;
-  std::vector<PixelRect> joined;
-  JoinGroups(to, std::max<std::size_t>(limit, 1), joined);
-  to.swap(joined);
+  JoinTiles(to, std::max<std::size_t>(limit, 1));
 }
 
 void BufferTurns::Reset(PixelRect whole) {
@@ -129,9 +133,17 @@ void BufferTurns::Reset(PixelRect whole) {
   pending_.assign(1, whole);
 }
 
+// What is pending is kept as exactly as the buffers' stale rectangles, and
+// joined down to the commit's limit only when it goes out: joined again at
+// every tick a commit waited, boxes grew into columns of black.
 void BufferTurns::Changed(std::span<const PixelRect> rects) {
-  AddDamage(pending_, rects);
+  AddDamage(pending_, rects, kMaxStaleRects);
   for (std::vector<PixelRect>& stale : stale_) AddDamage(stale, rects, kMaxStaleRects);
+}
+
+std::span<const PixelRect> BufferTurns::Pending() {
+  JoinGroups(pending_, kMaxDamageRects, damage_);
+  return damage_;
 }
 
 std::optional<std::size_t> BufferTurns::Next() const {

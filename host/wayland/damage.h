@@ -81,8 +81,9 @@ class BufferTurns {
   [[nodiscard]] std::optional<std::size_t> Next() const;
   // What the buffer lacks, to copy from the picture before it goes out.
   [[nodiscard]] std::span<const PixelRect> Stale(std::size_t buffer) const { return stale_[buffer]; }
-  // What the commit tells the compositor changed.
-  [[nodiscard]] std::span<const PixelRect> Pending() const { return pending_; }
+  // What the commit tells the compositor changed, in at most kMaxDamageRects
+  // rectangles; valid until the next call.
+  [[nodiscard]] std::span<const PixelRect> Pending();
 
   // The buffer went out with everything pending: the compositor holds it now.
   void Sent(std::size_t buffer);
@@ -92,7 +93,8 @@ class BufferTurns {
  private:
   std::array<bool, kBuffers> held_{};
   std::array<std::vector<PixelRect>, kBuffers> stale_;
-  std::vector<PixelRect> pending_;
+  std::vector<PixelRect> pending_;  // every rectangle changed since the last commit
+  std::vector<PixelRect> damage_;   // pending_, joined for the commit
 };
 
 }  // namespace host::wayland

@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -144,7 +145,8 @@ TEST(BufferTurns, EveryBufferSentShowsThePictureAndItsChangesAreDamaged) {
       }
     }
     ASSERT_EQ(buffer, picture) << "step " << step;
-    const std::vector<PixelRect> pending(turns.Pending().begin(), turns.Pending().end());
+    const std::span<const PixelRect> committed = turns.Pending();
+    const std::vector<PixelRect> pending(committed.begin(), committed.end());
     for (int yy = 0; yy < kHeight; ++yy) {
       for (int xx = 0; xx < kWidth; ++xx) {
         if (buffer[at(xx, yy)] != shown[at(xx, yy)]) {

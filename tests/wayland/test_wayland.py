@@ -221,9 +221,14 @@ class Rain(WaylandCase):
         compositor = self.compositor()
         program = self.started(compositor, debug=True)
         screen = SCREEN[0] * SCREEN[1]
-        for at, damage in self.steady_ticks(program):
-            self.assertLessEqual(sum(w * h for _, _, w, h in damage), MOST_DAMAGE * screen,
-                                 f"a tick's damage at {at} ms: {damage}")
+        ticks = self.steady_ticks(program)
+        # A commit that waited for the compositor to give a buffer back carries
+        # every tick since the last one, and so the tracks of the drops over
+        # them: each tick it carries may damage its share.
+        for (before, _), (at, damage) in zip(ticks, ticks[1:]):
+            carried = max(1, round((at - before) * TICKS / 1000))
+            self.assertLessEqual(sum(w * h for _, _, w, h in damage), MOST_DAMAGE * screen * carried,
+                                 f"the damage of {carried} tick(s) at {at} ms: {damage}")
 
 
 class Input(WaylandCase):
