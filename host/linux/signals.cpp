@@ -12,6 +12,11 @@
 #include <ctime>
 
 namespace host {
+namespace {
+
+constexpr Nanos kNanosPerSecond = 1'000'000'000;
+
+}  // namespace
 
 sigset_t TerminationSignals() {
   sigset_t set{};
@@ -44,8 +49,13 @@ int SignalWatch::Take() const {
   return static_cast<int>(info.ssi_signo);
 }
 
+Nanos MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<Nanos>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
+}
+
 Woken WaitForServer(int connection_fd, const SignalWatch& signals, std::optional<Nanos> deadline, Nanos now) {
-  constexpr Nanos kNanosPerSecond = 1'000'000'000;
   std::array<pollfd, 2> fds{{{connection_fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}}};
   timespec timeout{};
   const timespec* until = nullptr;

@@ -48,6 +48,10 @@ struct Woken {
   int signal = 0;
 };
 
+// The clock the deadlines below are on: monotonic, so that a change of the
+// wall clock neither stalls nor hurries the ticks.
+Nanos MonotonicNow();
+
 // Sleeps until the deadline (with none, until something happens), a signal or
 // data from the server.
 Woken WaitForServer(int connection_fd, const SignalWatch& signals, std::optional<Nanos> deadline, Nanos now);

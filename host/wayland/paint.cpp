@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "host/common/panels.h"
+#include "host/linux/signals.h"
 #include "host/wayland/damage.h"
 
 namespace host::wayland {
 namespace {
 
-constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr int kBytesPerPixel = 4;
 constexpr Colour kWindowFrame = 0x80000006;  // the system colour a panel's border is drawn in
 
@@ -167,11 +166,7 @@ void Painter::Released(wl_buffer* buffer) {
   static_cast<void>(Commit());
 }
 
-Nanos Painter::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<Nanos>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
-}
+Nanos Painter::Now() { return MonotonicNow(); }
 
 void Painter::Report(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

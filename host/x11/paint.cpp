@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
+
+#include "host/linux/signals.h"
 
 namespace host::x11 {
 namespace {
-
-constexpr Nanos kNanosPerSecond = 1'000'000'000;
 
 // A PolyPoint request is three words of header and one word per point; kept
 // within the core header's 16-bit length, it never needs BIG-REQUESTS.
@@ -61,11 +60,7 @@ void Painter::Paint(std::span<const ColourChange> changes) {
   }
 }
 
-Nanos Painter::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<Nanos>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
-}
+Nanos Painter::Now() { return MonotonicNow(); }
 
 void Painter::Report(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
