@@ -13,10 +13,15 @@ PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Rectangles that touch or overlap (in row order of their tops) joined into
-// their bounding boxes: the rows of one drop, erased and drawn a step further,
-// become one rectangle, with hardly a pixel more than the drop changed.
+// Rectangles that touch or overlap joined into their bounding boxes: the rows
+// of one drop, erased and drawn a step further, become one rectangle, with
+// hardly a pixel more than the drop changed. Taken in row order of their tops,
+// a box only ever grows down to what touches its bottom; the rectangles of
+// several ticks come one tick after another, and a later tick's drop high up
+// would otherwise join a box far below it in the same columns.
 void JoinTouching(std::vector<PixelRect>& rects) {
+  std::sort(rects.begin(), rects.end(),
+            [](const PixelRect& a, const PixelRect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   std::size_t kept = 0;
   for (const PixelRect& rect : rects) {
     const auto touches = [&rect](const PixelRect& box) {

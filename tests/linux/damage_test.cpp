@@ -162,6 +162,52 @@ TEST(BufferTurns, EveryBufferSentShowsThePictureAndItsChangesAreDamaged) {
   EXPECT_GT(waited, 100) << "the case of both buffers held came up";
 }
 
+// Rain while the compositor holds both buffers: each tick's drops, erased and
+// drawn a step lower, wait together for the next commit. Joined down to the
+// limit, the rectangles stay near the drops: the black between them, above and
+// below in the same columns, is not sent.
+TEST(BufferTurns, TicksThatWaitedAreJoinedNearTheDropsOnly) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 800;
+  constexpr int kDrops = 50;
+  constexpr int kStep = 33;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> x(1, kWidth - 2);
+  std::uniform_int_distribution<int> y(1, kHeight - 2);
+  const auto drop = [](ColourChange& change, PixelPoint centre) {
+    for (const PixelPoint d :
+         {PixelPoint{0, -1}, PixelPoint{-1, 0}, PixelPoint{0, 0}, PixelPoint{1, 0}, PixelPoint{0, 1}})
+      change.points.push_back({centre.x + d.x, centre.y + d.y});
+  };
+  std::vector<PixelPoint> drops;
+  for (int i = 0; i < kDrops; ++i) drops.push_back({x(random), y(random)});
+  host::wayland::BufferTurns turns;
+  turns.Reset({0, 0, kWidth, kHeight});
+  turns.Sent(0);
+  turns.Sent(1);
+  host::wayland::DamageRects damage;
+  std::set<std::pair<int, int>> changed;
+  for (int tick = 1; tick <= 4; ++tick) {
+    std::vector<ColourChange> changes{{0x000000, {}}, {0xFFFFFF, {}}};
+    for (PixelPoint& at : drops) {
+      drop(changes[0], at);
+      at.y = (at.y + kStep) % (kHeight - 1);
+      drop(changes[1], at);
+    }
+    for (const ColourChange& change : changes) {
+      for (const PixelPoint& p : change.points) changed.insert({p.x, p.y});
+    }
+    turns.Changed(damage.For(changes, host::wayland::kMaxStaleRects));
+    const std::span<const PixelRect> pending = turns.Pending();
+    const std::vector<PixelRect> sent(pending.begin(), pending.end());
+    EXPECT_LE(sent.size(), host::wayland::kMaxDamageRects) << tick << " ticks";
+    for (const auto& [px, py] : changed) ASSERT_TRUE(Covered(sent, {px, py})) << tick << " ticks";
+    // A tick's drops are less than a thousandth of the picture; joined, a
+    // few ticks' are still a small share of it.
+    EXPECT_LE(Area(sent), tick * kWidth * kHeight / 50) << tick << " ticks";
+  }
+}
+
 TEST(BufferTurns, NothingIsSentWhenNothingChanged) {
   host::wayland::BufferTurns turns;
   turns.Reset({0, 0, 10, 10});

@@ -5,6 +5,7 @@ a click on the black surface that ends it, nothing else that does, the
 compositor going away ending it with one line, and the output's size and
 scale followed while it runs."""
 
+import math
 import re
 
 from rosefall_testing import panels
@@ -132,17 +133,35 @@ def commits(log):
     return found
 
 
-def on_the_grid(times, period):
-    """The largest share of times (ms) that lie within PHASE of one phase of a
-    grid of the period: near 1 for a client that wakes at its deadlines, and
-    still most of them when the machine makes some late (a late one is only
-    ever later); about 2 * PHASE / period for a client of another rate."""
+def grid_phase(times, period):
+    """The phase (ms after times[0]) of the grid of the period that most times
+    lie within PHASE of, and their share: near 1 for a client that wakes at its
+    deadlines, and still most of them when the machine makes some late (a late
+    one is only ever later); about 2 * PHASE / period for a client of another
+    rate."""
     phases = [(at - times[0]) % period for at in times]
-    best = 0
+    best, best_centre = 0, 0.0
     for centre in (step * PHASE / 4 for step in range(int(4 * period / PHASE))):
         near = sum(1 for phase in phases if min(abs(phase - centre), period - abs(phase - centre)) <= PHASE)
-        best = max(best, near)
-    return best / len(times)
+        if near > best:
+            best, best_centre = near, centre
+    return best_centre, best / len(times)
+
+
+def on_the_grid(times, period):
+    return grid_phase(times, period)[1]
+
+
+def ticks_carried(times, period):
+    """For each commit after the first, how many ticks it may carry: every
+    deadline since the one the commit before went out at. That one went out
+    with every tick run until then; one made late went out after its deadline,
+    and a tick due in the meantime may have waited too."""
+    centre, _ = grid_phase(times, period)
+    line = times[0] + centre - PHASE  # a commit on time comes just after its deadline
+    deadline = lambda at: math.floor((at - line) / period)  # noqa: E731
+    late = lambda at: (at - line) % period > 2 * PHASE  # noqa: E731
+    return [max(1, deadline(at) - deadline(before) + late(before)) for before, at in zip(times, times[1:])]
 
 
 class Window(WaylandCase):
@@ -221,12 +240,12 @@ class Rain(WaylandCase):
         compositor = self.compositor()
         program = self.started(compositor, debug=True)
         screen = SCREEN[0] * SCREEN[1]
-        ticks = self.steady_ticks(program)
+        ticks = [(at, damage) for at, damage in self.steady_ticks(program) if damage]
         # A commit that waited for the compositor to give a buffer back carries
         # every tick since the last one, and so the tracks of the drops over
         # them: each tick it carries may damage its share.
-        for (before, _), (at, damage) in zip(ticks, ticks[1:]):
-            carried = max(1, round((at - before) * TICKS / 1000))
+        carried_by = ticks_carried([at for at, _ in ticks], 1000 / TICKS)
+        for carried, (at, damage) in zip(carried_by, ticks[1:]):
             self.assertLessEqual(sum(w * h for _, _, w, h in damage), MOST_DAMAGE * screen * carried,
                                  f"the damage of {carried} tick(s) at {at} ms: {damage}")
 
