@@ -358,10 +358,11 @@ class WestonOnX(Weston):
     wider, so that the pointer can leave the window and come back.
 
     It has to: the backend moves weston's pointer by how far the X pointer
-    moved, and weston puts its pointer at the output's origin when a
-    full-screen window appears while the X pointer stays where it was, so from
-    then on every place is off. Coming into the window tells weston where the
-    X pointer is. So each move without a button held comes in from the strip.
+    moved, and when the program's window appears a while after weston came
+    up, weston has its pointer at the output's origin however far from there
+    the X pointer is, so every place after that is off by as much. Coming
+    into the window tells weston where the X pointer is. So each move without
+    a button held comes in from the strip.
 
     With a program followed (follow), each move, press, release and wheel step
     returns once the program has been sent it (its protocol trace says so):
