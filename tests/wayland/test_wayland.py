@@ -1,10 +1,10 @@
 """The program on a Wayland desktop, under sway headless or weston
 (--compositor; weston headless, and for input weston on a private X server,
-whose seat xdotool drives): one full-screen window covering the output, the two pictures
-pixel for pixel at scale 1 and 2, tiny white drops falling at 64 ticks a second,
-a click on the black surface that ends it, nothing else that does, the
-compositor going away ending it with one line, and the output's size and
-scale followed while it runs."""
+whose seat xdotool drives): one full-screen window covering the output, the
+two pictures pixel for pixel at scale 1 and 2, tiny white drops falling at 64
+ticks a second, a click on the black surface that ends it, nothing else that
+does, the compositor going away ending it with one line, and the output's size
+and scale followed while it runs."""
 
 import math
 import re
