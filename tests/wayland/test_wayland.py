@@ -1,9 +1,10 @@
-"""The program on a Wayland desktop, under sway headless or weston headless
-(--compositor): one full-screen window covering the output, the two pictures
-pixel for pixel at scale 1 and 2, tiny white drops falling at 64 ticks a second,
-a click on the black surface that ends it, nothing else that does, the
-compositor going away ending it with one line, and the output's size and
-scale followed while it runs."""
+"""The program on a Wayland desktop, under sway headless or weston
+(--compositor; weston headless, and for input weston on a private X server,
+whose seat xdotool drives): one full-screen window covering the output, the
+two pictures pixel for pixel at scale 1 and 2, tiny white drops falling at 64
+ticks a second, a click on the black surface that ends it, nothing else that
+does, the compositor going away ending it with one line, and the output's size
+and scale followed while it runs."""
 
 import math
 import re
@@ -11,7 +12,7 @@ import re
 from rosefall_testing import panels
 from rosefall_testing.case import OPTIONS, DesktopCase, main
 from rosefall_testing.images import BLACK, WHITE, Rect, keep
-from rosefall_testing.wayland import Sway, Weston
+from rosefall_testing.wayland import Sway, Weston, WestonOnX
 from rosefall_testing.waiting import wait_raining, wait_until
 
 SCREEN = (1280, 800)
@@ -29,6 +30,8 @@ ON_THE_GRID = 0.5  # of the commits within PHASE of one phase of the 64 Hz deadl
 PHASE = 2.0  # ms
 # Pixels lit in two frames a few ticks apart: only where two drops cross.
 MAX_LEFT_LIT = 5
+# A line of the protocol trace (WAYLAND_DEBUG) on the program's standard error.
+TRACE_LINE = re.compile(r"^\[\s*\d+\.\d+\]\s")
 TICK_SPAN = 4.0  # s of the program's own commits the rate is taken over
 STEADY = 1.0  # s after the first commit, past start-up
 WRAP_MS = 2**32 / 1000
@@ -40,10 +43,15 @@ def cursor_corner(size):
 
 
 class WaylandCase(DesktopCase):
+    # Whether the cases need a seat: weston has one only on an X server.
+    seat = False
+
     def compositor(self, size=SCREEN, scale=1):
         """A fresh compositor of the kind the run is for, its pointer (if any) parked in the corner."""
         if OPTIONS.compositor == "sway":
             compositor = Sway(size, scale, pointer_helper=OPTIONS.pointer)
+        elif self.seat:
+            compositor = WestonOnX(size, scale, shot_tool=OPTIONS.shot)
         else:
             compositor = Weston(size, scale, shot_tool=OPTIONS.shot)
         self.addCleanup(compositor.close)
@@ -52,7 +60,7 @@ class WaylandCase(DesktopCase):
 
     def park(self, compositor):
         """The pointer in the corner, where a compositor with a seat has one."""
-        if compositor.input is not None:
+        if compositor.has_pointer():
             compositor.move(compositor.size[0] - 1, compositor.size[1] - 1)
 
     def skip(self, compositor):
@@ -60,12 +68,20 @@ class WaylandCase(DesktopCase):
         return [*panels.places(compositor.dpi), cursor_corner(compositor.size)]
 
     def started(self, compositor, debug=False):
-        """The program, once the output shows its drops; with debug, its
-        protocol traffic (WAYLAND_DEBUG) goes to its standard error."""
+        """The program, once the output shows its drops; with debug, or where
+        the compositor confirms input by it, its protocol traffic
+        (WAYLAND_DEBUG) goes to its standard error."""
+        debug = debug or compositor.traced
         env = dict(compositor.env, **({"WAYLAND_DEBUG": "1"} if debug else {}))
         program = self.program(compositor, [OPTIONS.rosefall], env=env)
+        compositor.follow(program)
         wait_raining(compositor.screenshot, lambda shot: shot.drops(self.skip(compositor)), START, program)
         return program
+
+    def said(self, text):
+        """What the program said itself on its standard error: the text
+        without the lines of its protocol trace."""
+        return "".join(line for line in text.splitlines(keepends=True) if not TRACE_LINE.match(line))
 
     def assert_surface(self, shot, compositor, spread=True):
         """Black and white only outside the panels; with spread, drops over the
@@ -251,12 +267,15 @@ class Rain(WaylandCase):
 
 
 class Input(WaylandCase):
+    seat = True
+
     def test_a_left_or_right_click_on_the_surface_ends_it(self):
         def check(button, where):
             compositor = self.compositor()
             program = self.started(compositor)
             compositor.click(*where, button)
-            self.assertEqual(self.assert_exit(program, 0, QUICK_EXIT), ("", ""))
+            out, err = self.assert_exit(program, 0, QUICK_EXIT)
+            self.assertEqual((out, self.said(err)), ("", ""))
 
         self.run_cases([("left at the top", 1, (640, 100)), ("right near the corner", 3, (1100, 700)),
                         ("left between the panels", 1, panels.between())], check)
@@ -286,7 +305,7 @@ class Input(WaylandCase):
         self.park(compositor)
         # Still raining once it has handled all of that.
         self.wait_for_frames(compositor, program, skip)
-        self.assertEqual(program.stderr(), b"")
+        self.assertEqual(self.said(program.stderr().decode(errors="replace")), "")
         compositor.click(*gap)
         self.assert_exit(program, 0, QUICK_EXIT)
 

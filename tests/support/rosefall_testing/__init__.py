@@ -18,6 +18,7 @@ and take the rest from here.
     xscreensaver.Daemon     the xscreensaver daemon as nobody, with the screen-saver hack as its only hack
     wayland.Sway            sway headless (as nobody under root), its pointer a virtual one, keys by wtype
     wayland.Weston          weston headless with the desktop shell, no seat
+    wayland.WestonOnX       weston on a private Xvfb (its X11 backend), its seat driven by xdotool
 
 Only Python's standard library, Debian's X and Wayland tools and ImageMagick are used.
 """

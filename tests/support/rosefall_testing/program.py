@@ -177,6 +177,13 @@ class Program:
         with open(self._path("stderr"), "rb") as f:
             return f.read()
 
+    def stderr_from(self, offset):
+        """What the program has written to stderr from offset on: a long trace
+        followed as it grows, each part read once."""
+        with open(self._path("stderr"), "rb") as f:
+            f.seek(offset)
+            return f.read()
+
     def group_alive(self):
         """Whether anything of the program's process group is still running."""
         return group_alive(self.pid)

@@ -1,6 +1,7 @@
-"""A headless Wayland compositor for one test or one measurement: sway (a
-wlroots compositor, with a virtual pointer and wtype for input) or weston with
-its desktop shell (no seat, so no input: see Weston). Each is
+"""A Wayland compositor for one test or one measurement: sway headless (a
+wlroots compositor, with a virtual pointer and wtype for input), weston
+headless with its desktop shell (no seat, so no input: see Weston), or weston
+on a private X server, whose seat xdotool drives (WestonOnX). Each is
 torn down by close(), also when it failed to come up, with its private runtime
 folder. A Program takes one where it takes an X Display: clients find the
 compositor through env, which names no X display.
@@ -66,6 +67,16 @@ class Compositor:
     def windows(self, title, visible=True):
         """No X windows here: a Program finds its window another way."""
         return []
+
+    # Whether each input is confirmed by the program's own protocol trace
+    # (WAYLAND_DEBUG), which a program run on it must then write: see follow.
+    traced = False
+
+    def has_pointer(self):
+        return self.input is not None
+
+    def follow(self, program):
+        """The program whose trace confirms input, where it is traced."""
 
     # A Wayland tool runs on it as an X tool runs on a Display: in its environment.
     run = Display.run
@@ -245,7 +256,7 @@ class Weston(Compositor):
     shot_tool (weston's own tool writes a PNG that turns the XRGB8888 clients'
     pixels black). The headless backend has no seat, and libweston gives a
     seat only through its backend interface, whose header it does not install:
-    so there is no input under weston, and the input cases run under sway."""
+    so there is no input here; WestonOnX has a seat."""
 
     kind = "weston"
     SOCKET = "wayland-1"
@@ -255,13 +266,18 @@ class Weston(Compositor):
         super().__init__(size, scale)
 
     def _start(self):
-        env = _client_env(self.runtime, self.SOCKET)
-        env.pop("WAYLAND_DISPLAY")
-        self.log_path = os.path.join(self.runtime, "weston.log")
         # The headless output's width and height are in logical units: its
         # pixels are those times the scale.
+        self._launch(["--backend=headless-backend.so"], {})
+
+    def _launch(self, backend, server_env):
+        """weston with the backend's flags, the output's size and scale, and
+        server_env added to what it runs in; returns once it listens."""
+        env = dict(_client_env(self.runtime, self.SOCKET), **server_env)
+        env.pop("WAYLAND_DISPLAY")
+        self.log_path = os.path.join(self.runtime, "weston.log")
         self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.size[0] // self.scale}",
+            ["weston", *backend, "--use-pixman", f"--width={self.size[0] // self.scale}",
              f"--height={self.size[1] // self.scale}", f"--scale={self.scale}", "--shell=desktop-shell.so", "--no-config",
              "--idle-time=0", "--debug", f"--socket={self.SOCKET}", f"--log={self.log_path}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -271,7 +287,7 @@ class Weston(Compositor):
         wait_until(self._listening, START_DEADLINE, "weston's socket")
 
     def pointer(self, line):
-        raise AssertionError("weston headless has no seat: input is tested under sway")
+        raise AssertionError("weston headless has no seat: input is tested under WestonOnX")
 
     def _listening(self):
         if self.process.poll() is not None:
@@ -300,3 +316,147 @@ class Weston(Compositor):
             if pid is None or owner == pid:
                 found.append({"pid": owner, "name": title, "rect": Rect(x0, y0, x1 - x0, y1 - y0)})
         return found
+
+
+# The pointer events a client is sent, as libwayland traces them (WAYLAND_DEBUG).
+_POINTER_EVENT = re.compile(rb"^\[\s*[\d.]+\]\s+wl_pointer@\d+\.(enter|motion|button|axis)\(([^)\n]*)\)$", re.M)
+
+
+class PointerTrace:
+    """The pointer events one program has been sent, read from its protocol
+    trace on its standard error as it grows: whole lines only, each line once."""
+
+    def __init__(self, program):
+        self.program = program
+        self.read_to = 0
+        self.events = []  # (kind, its arguments as text)
+
+    def read(self):
+        new = self.program.stderr_from(self.read_to)
+        whole = new[:new.rfind(b"\n") + 1]
+        self.read_to += len(whole)
+        self.events += [(m[1].decode(), [a.strip() for a in m[2].decode().split(",")])
+                        for m in _POINTER_EVENT.finditer(whole)]
+        return self
+
+    def position(self):
+        """Where the pointer was last said to be on the surface, in its logical units."""
+        places = [args[-2:] for kind, args in self.events if kind in ("enter", "motion")]
+        return tuple(float(v) for v in places[-1]) if places else None
+
+    def count(self, kind, *tail):
+        """How many events of the kind were sent, of those whose arguments end in tail."""
+        tail = [str(v) for v in tail]
+        return sum(1 for k, args in self.events if k == kind and args[len(args) - len(tail):] == tail)
+
+
+class WestonOnX(Weston):
+    """weston with its desktop shell as a window on a private Xvfb, through its
+    X11 backend, which makes a seat of the X pointer and keyboard: xdotool
+    drives them. The window, of the output's size, sits at the X screen's
+    top-left corner (there is no X window manager); the screen is STRIP pixels
+    wider, so that the pointer can leave the window and come back.
+
+    It has to: the backend moves weston's pointer by how far the X pointer
+    moved, and when the program's window appears a while after weston came
+    up, weston has its pointer at the output's origin however far from there
+    the X pointer is, so every place after that is off by as much. Coming
+    into the window tells weston where the X pointer is. So each move without
+    a button held comes in from the strip.
+
+    With a program followed (follow), each move, press, release and wheel step
+    returns once the program has been sent it (its protocol trace says so):
+    the deadline of what the program does next counts from there. Keys cannot
+    be confirmed so, the program asking for no keyboard; weston handles the X
+    events in order, so they have been handled by the time the next pointer
+    event reaches the program."""
+
+    STRIP = 16  # px of X screen right of weston's window
+    WINDOW = "Weston Compositor - screen0"  # the X11 backend's window for its one output
+    BUTTON_CODES = {1: 272, 2: 274, 3: 273}  # X's left, middle, right as Linux's BTN_ codes
+    traced = True
+
+    def __init__(self, size=(1280, 800), scale=1, shot_tool=None):
+        self.x = None
+        self.trace = None
+        self.held = set()
+        self.at = None
+        super().__init__(size, scale, shot_tool)
+
+    def _start(self):
+        self.x = Display((self.size[0] + self.STRIP, self.size[1]))
+        self._launch(["--backend=x11-backend.so"], {"DISPLAY": self.x.name})
+        wait_until(self._window_shown, START_DEADLINE, f"weston's window at the X screen's corner, {self.size}")
+
+    def _window_shown(self):
+        # xdotool's search by name does not find the window: it is read from
+        # the root's children here.
+        if self.process.poll() is not None:
+            raise AssertionError(f"weston ended at start-up with status {self.process.returncode}")
+        found = re.search(rf'^\s+(0x[0-9a-f]+) "{self.WINDOW}"', self.x.run(["xwininfo", "-root", "-children"]), re.M)
+        return bool(found) and self.x.geometry(found[1]) == (Rect(0, 0, *self.size), True)
+
+    def close(self):
+        super().close()
+        if self.x is not None:
+            self.x.close()
+
+    def screenshot(self):
+        """weston's window as the X server shows it."""
+        return self.x.screenshot().crop(0, 0, *self.size)
+
+    # -- input through the X server ------------------------------------------
+
+    def has_pointer(self):
+        return True
+
+    def follow(self, program):
+        self.trace = PointerTrace(program)
+
+    def _confirmed(self, what, done):
+        """Waits until the followed program has been sent what done looks for."""
+        if self.trace is None:
+            return
+
+        def sent():
+            running = self.trace.program.running()
+            if done(self.trace.read()):
+                return True
+            if not running:
+                raise AssertionError(f"the program ended before it was sent {what}")
+            return False
+
+        wait_until(sent, START_DEADLINE, f"the program to be sent {what}")
+
+    def move(self, x, y):
+        if self.held and self.at == (x, y):
+            return  # nothing would move: xdotool would wait for it in vain
+        come_in = [] if self.held else ["mousemove", "--sync", self.size[0] + self.STRIP // 2, y]
+        self.x.xdotool(*come_in, "mousemove", "--sync", x, y)
+        self.at = (x, y)
+        place = (x / self.scale, y / self.scale)
+        self._confirmed(f"the pointer at {place}", lambda trace: trace.position() == place)
+
+    def _button(self, button, down):
+        code, state = self.BUTTON_CODES[button], int(down)
+        before = self.trace.read().count("button", code, state) if self.trace else 0
+        self.x.xdotool("mousedown" if down else "mouseup", button)
+        (self.held.add if down else self.held.discard)(button)
+        self._confirmed(f"button {button} {'pressed' if down else 'released'}",
+                        lambda trace: trace.count("button", code, state) > before)
+
+    def press(self, button=1):
+        self._button(button, True)
+
+    def release(self, button=1):
+        self._button(button, False)
+
+    def wheel(self, steps):
+        """The wheel turned steps notches, down when positive (X's buttons 5 and 4)."""
+        before = self.trace.read().count("axis") if self.trace else 0
+        self.x.xdotool("click", "--repeat", abs(steps), 5 if steps > 0 else 4)
+        self._confirmed(f"{abs(steps)} wheel step(s)", lambda trace: trace.count("axis") >= before + abs(steps))
+
+    def key(self, name):
+        """A key pressed and released, with ctrl+ for the control key held."""
+        self.x.xdotool("key", name)
