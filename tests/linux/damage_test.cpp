@@ -35,7 +35,8 @@ std::vector<PixelPoint> Row(int x0, int x1, int y) {
 }
 
 TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
-  constexpr int kWide = static_cast<int>(host::wayland::kRectCost) + 2;  // a row whose box with one more pixel costs more
+  constexpr int kWide =
+      static_cast<int>(host::wayland::kRectCost) + 2;  // a row whose box with one more pixel costs more
   struct Case {
     const char* what;
     std::vector<ColourChange> changes;
@@ -57,7 +58,9 @@ TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
       {"a pixel under a long row stays apart: their box would be mostly unchanged",
        {{0xFFFFFF, Row(0, kWide - 1, 0)}, {0x000000, {{0, 1}}}},
        {{0, 0, kWide, 1}, {0, 1, 1, 1}}},
-      {"a run beside the one above, not under it, stays apart", {{0xFFFFFF, {{1, 1}, {3, 2}}}}, {{1, 1, 1, 1}, {3, 2, 1, 1}}},
+      {"a run beside the one above, not under it, stays apart",
+       {{0xFFFFFF, {{1, 1}, {3, 2}}}},
+       {{1, 1, 1, 1}, {3, 2, 1, 1}}},
       {"a skipped row starts again", {{0xFFFFFF, {{4, 1}, {4, 3}}}}, {{4, 1, 1, 1}, {4, 3, 1, 1}}},
       {"a column of three under a row's other run",
        {{0xFFFFFF, {{0, 0}, {5, 0}, {5, 1}, {5, 2}}}},
@@ -238,7 +241,8 @@ TEST(BufferTurns, ACommitJoinsRectanglesWhereTheirBoxCostsLittle) {
       {"drops far apart in a row", {{10, 10, 3, 3}, {900, 10, 3, 3}}, {{10, 10, 3, 3}, {900, 10, 3, 3}}},
       {"a drop far below another", {{10, 10, 1, 1}, {10, 10 + kWide, 1, 1}}, {{10, 10, 1, 1}, {10, 10 + kWide, 1, 1}}},
       {"a long row and a pixel in the row below", {{0, 0, kWide, 1}, {0, 1, 1, 1}}, {{0, 0, kWide, 1}, {0, 1, 1, 1}}},
-      {"the rectangles of a later tick higher up", {{10, 43, 3, 3}, {10, 10, 3, 3}, {900, 10, 3, 3}},
+      {"the rectangles of a later tick higher up",
+       {{10, 43, 3, 3}, {10, 10, 3, 3}, {900, 10, 3, 3}},
        {{10, 10, 3, 36}, {900, 10, 3, 3}}},
   };
   for (const Case& c : cases) {
@@ -248,7 +252,9 @@ TEST(BufferTurns, ACommitJoinsRectanglesWhereTheirBoxCostsLittle) {
     turns.Changed(c.changed);
     const std::span<const PixelRect> sent = turns.Pending();
     std::vector<PixelRect> got(sent.begin(), sent.end());
-    std::sort(got.begin(), got.end(), [](const PixelRect& a, const PixelRect& b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; });
+    std::sort(got.begin(), got.end(), [](const PixelRect& a, const PixelRect& b) {
+      return std::pair{a.y, a.x} < std::pair{b.y, b.x};
+    });
     EXPECT_EQ(got, c.sent) << c.what;
   }
 }
