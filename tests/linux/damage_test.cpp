@@ -35,8 +35,8 @@ std::vector<PixelPoint> Row(int x0, int x1, int y) {
 }
 
 TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
-  constexpr int kWide =
-      static_cast<int>(host::wayland::kRectCost) + 2;  // a row whose box with one more pixel costs more
+  // A row whose box with one more pixel takes more than a rectangle costs.
+  constexpr int kWide = static_cast<int>(host::wayland::kRectCost) + 2;
   struct Case {
     const char* what;
     std::vector<ColourChange> changes;
