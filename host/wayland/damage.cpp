@@ -5,7 +5,7 @@
 namespace host::wayland {
 namespace {
 
-PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+constexpr PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   const int x0 = std::min(a.x, b.x);
   const int y0 = std::min(a.y, b.y);
   const int x1 = std::max(a.x + a.width, b.x + b.width);
@@ -13,26 +13,39 @@ PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Rectangles that touch or overlap joined into their bounding boxes: the rows
-// of one drop, erased and drawn a step further, become one rectangle, with
-// hardly a pixel more than the drop changed. Taken in row order of their tops,
-// a box only ever grows down to what touches its bottom; the rectangles of
-// several ticks come one tick after another, and a later tick's drop high up
-// would otherwise join a box far below it in the same columns.
-void JoinTouching(std::vector<PixelRect>& rects) {
+constexpr long Area(const PixelRect& r) { return static_cast<long>(r.width) * r.height; }
+
+// Rectangles joined into their bounding box wherever the box takes no more
+// than kRectCost pixels beyond the two: the rows of one drop, erased and drawn
+// a step further, become one rectangle, and drops far apart stay apart. Taken
+// in row order of their tops, a box only ever grows down to what lies near its
+// bottom; the rectangles of several ticks come one tick after another, and a
+// later tick's drop high up would otherwise join a box far below it.
+//
+// A box that ends g rows above a rectangle's top would take at least g times
+// its width in black to join it, and every later rectangle starts lower still:
+// once that passes the cost the box is closed, moved out of the ones looked at.
+void JoinNear(std::vector<PixelRect>& rects) {
   std::sort(rects.begin(), rects.end(),
             [](const PixelRect& a, const PixelRect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  std::size_t closed = 0;
   std::size_t kept = 0;
   for (const PixelRect& rect : rects) {
-    const auto touches = [&rect](const PixelRect& box) {
-      return rect.y <= box.y + box.height && rect.x <= box.x + box.width && box.x <= rect.x + rect.width;
-    };
-    PixelRect* const box = std::find_if(rects.data(), rects.data() + kept, touches);
-    if (box != rects.data() + kept) {
-      *box = Bounds(*box, rect);
-    } else {
-      rects[kept++] = rect;
+    bool joined = false;
+    for (std::size_t i = closed; i < kept && !joined; ++i) {
+      PixelRect& box = rects[i];
+      const long gap = rect.y - (box.y + box.height);
+      if (gap * box.width > kRectCost) {
+        std::swap(box, rects[closed++]);
+        continue;
+      }
+      const PixelRect both = Bounds(box, rect);
+      if (Area(both) <= Area(box) + Area(rect) + kRectCost) {
+        box = both;
+        joined = true;
+      }
     }
+    if (!joined) rects[kept++] = rect;
   }
   rects.resize(kept);
 }
@@ -60,11 +73,10 @@ void JoinTiles(std::vector<PixelRect>& rects, std::size_t limit) {
 }
 
 // The rectangles joined into `to`, at most `limit` of them: beyond the limit,
-// those that touch first, then by tiles. Only for rectangles not joined
-// before: joined by touch again and again, boxes chain into columns.
+// those near one another first, then by tiles.
 void JoinGroups(std::span<const PixelRect> rects, std::size_t limit, std::vector<PixelRect>& to) {
   to.assign(rects.begin(), rects.end());
-  if (to.size() > limit) JoinTouching(to);
+  if (to.size() > limit) JoinNear(to);
   JoinTiles(to, limit);
 }
 
@@ -87,8 +99,10 @@ void DamageRects::SortPoints(std::span<const ColourChange> changes) {
   points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
 }
 
-// Each row's runs; a run spanning the same columns as a rectangle that ends on
-// the row right above extends that rectangle down.
+// Each row's runs; a run that touches a rectangle ending on the row right
+// above extends that rectangle down, to the box of both, when the box takes no
+// more than kRectCost pixels beyond them: a drop's rows of other widths become
+// one rectangle, copied row by row as cheaply as its runs were.
 void DamageRects::Runs() {
   rects_.clear();
   above_.clear();
@@ -98,7 +112,7 @@ void DamageRects::Runs() {
     const PixelPoint first = points_[i];
     std::size_t end = i + 1;
     while (end < points_.size() && points_[end].y == first.y && points_[end].x == points_[end - 1].x + 1) ++end;
-    const int width = points_[end - 1].x - first.x + 1;
+    const PixelRect run{first.x, first.y, points_[end - 1].x - first.x + 1, 1};
     if (first.y != row) {
       if (first.y == row + 1) {
         above_.swap(ending_);
@@ -108,14 +122,20 @@ void DamageRects::Runs() {
       ending_.clear();
       row = first.y;
     }
-    const auto match = std::find_if(above_.begin(), above_.end(),
-                                    [&](std::size_t k) { return rects_[k].x == first.x && rects_[k].width == width; });
+    const auto joins = [&](std::size_t k) {
+      const PixelRect& rect = rects_[k];
+      return run.x <= rect.x + rect.width && rect.x <= run.x + run.width &&
+             Area(Bounds(rect, run)) <= Area(rect) + Area(run) + kRectCost;
+    };
+    const auto match = std::find_if(above_.begin(), above_.end(), joins);
     if (match != above_.end()) {
-      ++rects_[*match].height;
-      ending_.push_back(*match);
+      PixelRect& rect = rects_[*match];
+      const bool reached_row = rect.y + rect.height > row;  // an earlier run of the row joined it
+      rect = Bounds(rect, run);
+      if (!reached_row) ending_.push_back(*match);
     } else {
       ending_.push_back(rects_.size());
-      rects_.push_back({first.x, first.y, width, 1});
+      rects_.push_back(run);
     }
     i = end;
   }
@@ -139,15 +159,17 @@ void BufferTurns::Reset(PixelRect whole) {
 }
 
 // What is pending is kept as exactly as the buffers' stale rectangles, and
-// joined down to the commit's limit only when it goes out: joined again at
-// every tick a commit waited, boxes grew into columns of black.
+// joined only when it goes out: joined again at every tick a commit waited,
+// boxes grew into columns of black.
 void BufferTurns::Changed(std::span<const PixelRect> rects) {
   AddDamage(pending_, rects, kMaxStaleRects);
   for (std::vector<PixelRect>& stale : stale_) AddDamage(stale, rects, kMaxStaleRects);
 }
 
 std::span<const PixelRect> BufferTurns::Pending() {
-  JoinGroups(pending_, kMaxDamageRects, damage_);
+  damage_.assign(pending_.begin(), pending_.end());
+  JoinNear(damage_);
+  JoinTiles(damage_, kMaxDamageRects);
   return damage_;
 }
 

@@ -15,23 +15,30 @@
 
 namespace host::wayland {
 
-// At most this many rectangles go with one commit; beyond it those that touch,
-// then those near one another, are joined into their bounding boxes. A tick of
-// rain moves a few dozen drops, each a few rows of pixels: joined by touch, a
-// drop's rows are one rectangle, so the limit keeps them apart. A compositor's
-// work grows with the rectangles and with their area: fewer rectangles joined
-// over the black between drops made sway and weston redraw a third of the
-// screen a tick.
+// At most this many rectangles go with one commit; beyond it those near one
+// another, then those in the same tile, are joined into their bounding boxes.
+// A tick of rain moves a few dozen drops, each a few rows of pixels, so the
+// limit keeps them apart. A compositor's work grows with the rectangles and
+// with their area: fewer rectangles joined over the black between drops made
+// sway and weston redraw a third of the screen a tick.
 constexpr std::size_t kMaxDamageRects = 128;
+
+// What one more rectangle in a commit costs, counted in pixels redrawn: each
+// is a request the client marshals and a region the compositor clips and
+// composites on its own, which for a drop of a few pixels costs far more than
+// its area. Two rectangles go as their bounding box when that adds no more
+// than this many pixels.
+constexpr long kRectCost = 1024;
 
 // Made on every tick, after the process has slept: it keeps its arrays from one
 // change to the next, so that nothing is allocated once they have grown.
 class DamageRects {
  public:
   // Rectangles covering every changed pixel: each row's runs of adjacent
-  // pixels, a run joined to the one right above it when they span the same
-  // columns, and at most `limit` of them (at least one): beyond it, those that
-  // touch and then those near one another are joined. Valid until the next call.
+  // pixels, a run joined to a rectangle right above it that it touches when
+  // their box adds at most kRectCost pixels, and at most `limit` of them (at
+  // least one): beyond it, those near one another and then those in the same
+  // tile are joined. Valid until the next call.
   std::span<const PixelRect> For(std::span<const ColourChange> changes, std::size_t limit = kMaxDamageRects);
 
  private:
@@ -81,8 +88,9 @@ class BufferTurns {
   [[nodiscard]] std::optional<std::size_t> Next() const;
   // What the buffer lacks, to copy from the picture before it goes out.
   [[nodiscard]] std::span<const PixelRect> Stale(std::size_t buffer) const { return stale_[buffer]; }
-  // What the commit tells the compositor changed, in at most kMaxDamageRects
-  // rectangles; valid until the next call.
+  // What the commit tells the compositor changed: the rectangles joined where
+  // their box costs less than sending them apart, in at most kMaxDamageRects;
+  // valid until the next call.
   [[nodiscard]] std::span<const PixelRect> Pending();
 
   // The buffer went out with everything pending: the compositor holds it now.

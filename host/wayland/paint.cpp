@@ -117,7 +117,7 @@ void Painter::Paint(std::span<const ColourChange> changes) {
       if (p.x < size_.width && p.y < size_.height) picture_[PixelIndex(p.x, p.y, size_.width)] = pixel;
     }
   }
-  // Exact for the copies into the buffers; joined, if need be, for the compositor.
+  // Close to exact for the copies into the buffers; joined for the compositor.
   turns_.Changed(damage_.For(changes, kMaxStaleRects));
   static_cast<void>(Commit());
 }

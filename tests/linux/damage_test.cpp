@@ -27,7 +27,16 @@ long Area(const std::vector<PixelRect>& rects) {
   return area;
 }
 
+// The pixels of a row from x0 to x1.
+std::vector<PixelPoint> Row(int x0, int x1, int y) {
+  std::vector<PixelPoint> row;
+  for (int x = x0; x <= x1; ++x) row.push_back({x, y});
+  return row;
+}
+
 TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
+  // A row whose box with one more pixel takes more than a rectangle costs.
+  constexpr int kWide = static_cast<int>(host::wayland::kRectCost) + 2;
   struct Case {
     const char* what;
     std::vector<ColourChange> changes;
@@ -42,7 +51,16 @@ TEST(Damage, RunsAndColumnsOfChangedPixelsBecomeOneRectangleEach) {
        {{9, 3, 1, 2}}},
       {"two colours side by side are one run", {{0x000000, {{1, 1}}}, {0xFFFFFF, {{2, 1}}}}, {{1, 1, 2, 1}}},
       {"a gap splits a row", {{0xFFFFFF, {{1, 1}, {3, 1}}}}, {{1, 1, 1, 1}, {3, 1, 1, 1}}},
-      {"runs of other widths stay apart", {{0xFFFFFF, {{1, 1}, {2, 1}, {1, 2}}}}, {{1, 1, 2, 1}, {1, 2, 1, 1}}},
+      {"a run of another width under a rectangle joins it", {{0xFFFFFF, {{1, 1}, {2, 1}, {1, 2}}}}, {{1, 1, 2, 2}}},
+      {"a round drop's rows of one, three and one pixels are its box",
+       {{0xFFFFFF, {{5, 0}, {4, 1}, {5, 1}, {6, 1}, {5, 2}}}},
+       {{4, 0, 3, 3}}},
+      {"a pixel under a long row stays apart: their box would be mostly unchanged",
+       {{0xFFFFFF, Row(0, kWide - 1, 0)}, {0x000000, {{0, 1}}}},
+       {{0, 0, kWide, 1}, {0, 1, 1, 1}}},
+      {"a run beside the one above, not under it, stays apart",
+       {{0xFFFFFF, {{1, 1}, {3, 2}}}},
+       {{1, 1, 1, 1}, {3, 2, 1, 1}}},
       {"a skipped row starts again", {{0xFFFFFF, {{4, 1}, {4, 3}}}}, {{4, 1, 1, 1}, {4, 3, 1, 1}}},
       {"a column of three under a row's other run",
        {{0xFFFFFF, {{0, 0}, {5, 0}, {5, 1}, {5, 2}}}},
@@ -205,6 +223,39 @@ TEST(BufferTurns, TicksThatWaitedAreJoinedNearTheDropsOnly) {
     // A tick's drops are less than a thousandth of the picture; joined, a
     // few ticks' are still a small share of it.
     EXPECT_LE(Area(sent), tick * kWidth * kHeight / 50) << tick << " ticks";
+  }
+}
+
+// A commit sends each drop's erased and drawn places as one rectangle, as a
+// compositor redraws a few black pixels more cheaply than it takes one more
+// rectangle; drops far apart, and a long row far from a pixel, stay apart.
+TEST(BufferTurns, ACommitJoinsRectanglesWhereTheirBoxCostsLittle) {
+  constexpr int kWide = static_cast<int>(host::wayland::kRectCost) + 2;
+  struct Case {
+    const char* what;
+    std::vector<PixelRect> changed;
+    std::vector<PixelRect> sent;
+  };
+  const Case cases[] = {
+      {"a drop erased and drawn 30 rows lower", {{10, 10, 3, 3}, {10, 43, 3, 3}}, {{10, 10, 3, 36}}},
+      {"drops far apart in a row", {{10, 10, 3, 3}, {900, 10, 3, 3}}, {{10, 10, 3, 3}, {900, 10, 3, 3}}},
+      {"a drop far below another", {{10, 10, 1, 1}, {10, 10 + kWide, 1, 1}}, {{10, 10, 1, 1}, {10, 10 + kWide, 1, 1}}},
+      {"a long row and a pixel in the row below", {{0, 0, kWide, 1}, {0, 1, 1, 1}}, {{0, 0, kWide, 1}, {0, 1, 1, 1}}},
+      {"the rectangles of a later tick higher up",
+       {{10, 43, 3, 3}, {10, 10, 3, 3}, {900, 10, 3, 3}},
+       {{10, 10, 3, 36}, {900, 10, 3, 3}}},
+  };
+  for (const Case& c : cases) {
+    host::wayland::BufferTurns turns;
+    turns.Reset({0, 0, 1920, 2000});
+    turns.Sent(0);
+    turns.Changed(c.changed);
+    const std::span<const PixelRect> sent = turns.Pending();
+    std::vector<PixelRect> got(sent.begin(), sent.end());
+    std::sort(got.begin(), got.end(), [](const PixelRect& a, const PixelRect& b) {
+      return std::pair{a.y, a.x} < std::pair{b.y, b.x};
+    });
+    EXPECT_EQ(got, c.sent) << c.what;
   }
 }
 
