@@ -174,8 +174,7 @@ class Program:
             return f.read()
 
     def stderr(self):
-        with open(self._path("stderr"), "rb") as f:
-            return f.read()
+        return self.stderr_from(0)
 
     def stderr_from(self, offset):
         """What the program has written to stderr from offset on: a long trace
