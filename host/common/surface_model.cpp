@@ -18,6 +18,16 @@ SurfaceModel::SurfaceModel(int width, int height, Colour background)
   Rehash(kLeastSlots);
 }
 
+// Through a volatile view of each key, so that the reads are made though
+// nothing uses what they read; one a cache line is enough.
+void SurfaceModel::ReadThrough() const {
+  constexpr std::size_t kCacheLine = 64;
+  constexpr std::size_t kEntriesPerLine = std::max<std::size_t>(kCacheLine / sizeof(Entry), 1);
+  for (std::size_t i = 0; i < table_.size(); i += kEntriesPerLine) {
+    static_cast<void>(static_cast<const volatile Entry&>(table_[i]).key);
+  }
+}
+
 Colour SurfaceModel::At(int x, int y) const {
   if (!Inside(x, y)) return background_;  // no key stands for it
   const Entry& entry = table_[Probe(KeyOf(x, y))];

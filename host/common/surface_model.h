@@ -13,6 +13,11 @@
 // it, so that a write is one lookup, the end of a routine one visit to each
 // pixel written, and nothing is sorted. Nothing is allocated once the table
 // has grown to a routine's size.
+//
+// Between two ticks the program sleeps, and the table leaves the caches: a
+// tick's writes would then each wait for a line of it from memory. So a
+// routine's first write reads the table through in order, which the memory
+// streams at a fraction of that cost.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +56,7 @@ class SurfaceModel {
   // calls it for every pixel.
   void Set(int x, int y, Colour colour) {
     if (!Inside(x, y)) return;
+    if (written_.empty()) ReadThrough();
     const std::size_t slot = Add(KeyOf(x, y));
     Entry& entry = table_[slot];
     if (!entry.written) {
@@ -131,6 +137,9 @@ class SurfaceModel {
     return slot;
   }
   void Erase(std::size_t slot);
+  // Reads the table once from end to end, so that it is in the cache before a
+  // routine's writes look it up in no order.
+  void ReadThrough() const;
   // Moves every entry to a table of this many slots, and finds the written ones
   // again.
   void Rehash(std::size_t capacity);
