@@ -3,12 +3,15 @@
 // through the host, then the net change painted), back to back and after the
 // sleep between two ticks, and one seeding (500 drops, 1500 draws). Then a tick
 // through the surface model to its net change alone, without the host around
-// it, both back to back and after the sleep, which leaves the caches cold.
+// it, both back to back and after the sleep, which leaves the caches cold; and
+// the same tick with no model at all, its pixels only counted, which is the
+// floor under any model.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "host/common/raster.h"
 #include "host/common/surface_model.h"
@@ -57,15 +60,21 @@ void SeedDrops(benchmark::State& state) {
 }
 BENCHMARK(SeedDrops);
 
+// What a window does with the pixels of its circles.
+enum class Pixels { IntoTheModel, OnlyCounted };
+
 // A window that draws into the surface model, as the X11 and Windows surfaces
-// do, without a server behind it.
+// do, without a server behind it; or that only counts the pixels it would draw.
 class ModelWindow final : public host::Window {
  public:
+  explicit ModelWindow(Pixels pixels) : pixels_(pixels) {}
+
   static constexpr int kWidth = 1920;
   static constexpr int kHeight = 1080;
   static constexpr double kTwipsPerPixel = 15.0;
 
   std::size_t TakeChanges() {
+    if (pixels_ == Pixels::OnlyCounted) return std::exchange(counted_, 0);
     std::size_t points = 0;
     for (const host::ColourChange& change : model_.TakeChanges()) points += change.points.size();
     return points;
@@ -81,7 +90,11 @@ class ModelWindow final : public host::Window {
   host::Status DrawCircle(std::int32_t flags, host::Single x, host::Single y, host::Single radius, host::Colour colour,
                           host::Single, host::Single, host::Single) override {
     const host::Colour pen = host::CirclePen(flags, colour, 0xFFFFFF);
-    host::RasteriseCircle(x, y, radius, kTwipsPerPixel, clip_, [&](int px, int py) { model_.Set(px, py, pen); });
+    if (pixels_ == Pixels::OnlyCounted) {
+      host::RasteriseCircle(x, y, radius, kTwipsPerPixel, clip_, [&](int, int) { ++counted_; });
+    } else {
+      host::RasteriseCircle(x, y, radius, kTwipsPerPixel, clip_, [&](int px, int py) { model_.Set(px, py, pen); });
+    }
     return host::kStatusOk;
   }
 
@@ -91,12 +104,14 @@ class ModelWindow final : public host::Window {
     return host::kStatusOk;
   }
 
+  Pixels pixels_;
+  std::size_t counted_ = 0;
   host::SurfaceModel model_{kWidth, kHeight, 0};
   host::Clip clip_{kWidth, kHeight, {}};
 };
 
 struct ModelScene {
-  ModelScene() : form(project.create_form(services)) {
+  explicit ModelScene(Pixels pixels = Pixels::IntoTheModel) : window(pixels), form(project.create_form(services)) {
     form->Activate();
     window.TakeChanges();
   }
@@ -107,21 +122,24 @@ struct ModelScene {
   std::unique_ptr<host::Form> form;
 };
 
-void TickToNetChange(benchmark::State& state) {
-  ModelScene scene;
-  std::size_t points = 0;
+// Back to back; `counted` names what the window hands back: the net change's
+// points, or the pixels drawn.
+void TickBackToBack(benchmark::State& state, Pixels pixels, const char* counted) {
+  ModelScene scene(pixels);
+  std::size_t total = 0;
   for (auto _ : state) {
     scene.form->Timer();
-    points += scene.window.TakeChanges();
+    total += scene.window.TakeChanges();
   }
-  state.counters["points"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kAvgIterations);
+  state.counters[counted] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
 }
+void TickToNetChange(benchmark::State& state) { TickBackToBack(state, Pixels::IntoTheModel, "points"); }
 BENCHMARK(TickToNetChange);
 
 // Timed by hand around the tick alone; the sleep is the timer's interval.
-void TickToNetChangeAfterSleep(benchmark::State& state) {
+void TickAfterSleep(benchmark::State& state, Pixels pixels) {
   constexpr std::chrono::microseconds kInterval{15625};
-  ModelScene scene;
+  ModelScene scene(pixels);
   for (auto _ : state) {
     std::this_thread::sleep_for(kInterval);
     const auto started = std::chrono::steady_clock::now();
@@ -130,7 +148,15 @@ void TickToNetChangeAfterSleep(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
 }
+void TickToNetChangeAfterSleep(benchmark::State& state) { TickAfterSleep(state, Pixels::IntoTheModel); }
 BENCHMARK(TickToNetChangeAfterSleep)->UseManualTime()->Iterations(320)->Unit(benchmark::kMicrosecond);
+
+// The rain and the rasteriser alone: the same tick's pixels counted, not kept.
+void TickWithoutModel(benchmark::State& state) { TickBackToBack(state, Pixels::OnlyCounted, "pixels"); }
+BENCHMARK(TickWithoutModel);
+
+void TickWithoutModelAfterSleep(benchmark::State& state) { TickAfterSleep(state, Pixels::OnlyCounted); }
+BENCHMARK(TickWithoutModelAfterSleep)->UseManualTime()->Iterations(320)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
