@@ -14,6 +14,12 @@ tick: what any client that shows a change each tick costs a compositor here.
 The goal is the program and its compositor at most 1.5 times the floor and the
 compositor, at 1920x1080.
 
+Beside them the same client runs as `spread` (--spots 50): fifty spots of 3x3
+pixels a tick at new places all over the window, each damaged as a rectangle
+of its own. A tick of rain moves fifty drops, so this is the least a client
+that damages only what changed pays for such a tick, whatever it draws: the
+floor under the program's own figure, with no goal of its own.
+
 Each figure comes from a fresh compositor of the size measured, with the
 software renderer (pixman) and nothing else running on it; neither has a
 pointer. The program, the build given with --before and the floor are
@@ -38,6 +44,7 @@ from rosefall_testing.wayland import Sway, Weston  # noqa: E402
 SIZE = (1920, 1080)
 GOAL = 1.5  # times the floor
 SETTLE = 2.0  # s past start-up before the measurement
+SPREAD_SPOTS = 50  # the drops a tick of rain moves
 
 
 def compositor(kind):
@@ -80,6 +87,7 @@ def main():
     if args.before:
         subjects["before"] = [args.before]
     subjects["floor"] = [args.floor]
+    subjects["spread"] = [args.floor, "--spots", str(SPREAD_SPOTS)]
     goals_met = True
     rows = []
     for kind in args.compositors.split(","):

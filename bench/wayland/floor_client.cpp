@@ -4,6 +4,11 @@
 // committed with a one-pixel damage rectangle at the same deadlines as the
 // program. What it measures is the floor under the program's figure: the price
 // of the wakeups and of one commit a tick, with no drawing to speak of.
+//
+// With --spots N it changes N spots of 3x3 pixels a tick instead, spread over
+// the window at places that change every tick, each committed as a rectangle of
+// its own: what a client showing N small things moving apart at once costs at
+// the least, whatever it draws. It is the floor under any rain of N drops.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -14,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -24,6 +30,7 @@ namespace {
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::int64_t kTickNanos = 15'625'000;  // 64 a second
 constexpr int kBytesPerPixel = 4;
+constexpr int kSpotSide = 3;
 
 std::int64_t Now() {
   timespec now{};
@@ -52,6 +59,8 @@ struct Client {
   int height = 0;
   int shown_width = 0;  // the size of the buffers
   int shown_height = 0;
+  int spots = 0;           // 0: one pixel a tick
+  std::uint32_t seed = 1;  // where the next spot goes
   bool configured = false;
   bool closed = false;
   bool failed = false;
@@ -141,10 +150,27 @@ bool MakeBuffers(Client& client, int width, int height) {
   return true;
 }
 
+// A spot at the next place of a small linear congruential sequence, drawn in
+// the shade and damaged alone.
+void DrawSpot(Client& client, Buffer& buffer, std::uint32_t shade) {
+  if (client.shown_width < kSpotSide || client.shown_height < kSpotSide) return;
+  client.seed = client.seed * 1664525U + 1013904223U;
+  const int x = static_cast<int>((client.seed >> 8U) % static_cast<std::uint32_t>(client.shown_width - kSpotSide + 1));
+  client.seed = client.seed * 1664525U + 1013904223U;
+  const int y = static_cast<int>((client.seed >> 8U) % static_cast<std::uint32_t>(client.shown_height - kSpotSide + 1));
+  for (int row = y; row < y + kSpotSide; ++row) {
+    std::uint32_t* pixel = buffer.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(client.shown_width);
+    for (int column = x; column < x + kSpotSide; ++column) pixel[column] = shade;
+  }
+  wl_surface_damage_buffer(client.surface, x, y, kSpotSide, kSpotSide);
+}
+
 // One tick: the free buffer with its corner pixel set to this tick's shade,
 // committed with that pixel as its only damage. Both buffers are black
 // elsewhere, so the one pixel is all that differs from what is shown. With
-// both still held by the compositor, the tick commits nothing.
+// spots, each spot is this tick's shade and its own damage; spots of earlier
+// ticks stay behind in both buffers, in shades too dark to tell from black.
+// With both buffers still held by the compositor, the tick commits nothing.
 void Tick(Client& client, std::int64_t tick) {
   const int width = client.width > 0 ? client.width : 1;
   const int height = client.height > 0 ? client.height : 1;
@@ -157,9 +183,13 @@ void Tick(Client& client, std::int64_t tick) {
   }
   for (Buffer& buffer : client.buffers) {
     if (buffer.busy) continue;
-    buffer.pixels[0] = (tick % 2 == 0) ? 0x000001U : 0x000002U;
+    const std::uint32_t shade = (tick % 2 == 0) ? 0x000001U : 0x000002U;
     wl_surface_attach(client.surface, buffer.buffer, 0, 0);
-    wl_surface_damage_buffer(client.surface, 0, 0, 1, 1);
+    if (client.spots == 0) {
+      buffer.pixels[0] = shade;
+      wl_surface_damage_buffer(client.surface, 0, 0, 1, 1);
+    }
+    for (int i = 0; i < client.spots; ++i) DrawSpot(client, buffer, shade);
     wl_surface_commit(client.surface);
     buffer.busy = true;
     return;
@@ -215,8 +245,14 @@ int Run(Client& client) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   Client client;
+  if (argc == 3 && std::strcmp(argv[1], "--spots") == 0) {
+    client.spots = std::atoi(argv[2]);
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: rosefall-wayland-floor [--spots N]\n");
+    return 2;
+  }
   client.display = wl_display_connect(nullptr);
   if (client.display == nullptr) {
     std::fprintf(stderr, "rosefall-floor: cannot connect to the Wayland compositor\n");
